@@ -1,0 +1,24 @@
+import { defineConfig } from 'vite';
+import { svelte } from '@sveltejs/vite-plugin-svelte';
+import { fileURLToPath } from 'node:url';
+
+const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+// The game's page: index.html, icon.svg and hashed assets, all from our own
+// origin. No inline script or style may end up in the output: the content
+// policy forbids both.
+export default defineConfig({
+  root: here('./page'),
+  base: './',
+  publicDir: here('./page/public'),
+  plugins: [svelte()],
+  build: {
+    outDir: here('./build/page'),
+    emptyOutDir: true,
+    target: 'es2022',
+    modulePreload: false,
+    assetsInlineLimit: 0,
+    cssCodeSplit: false,
+    reportCompressedSize: false,
+  },
+});
