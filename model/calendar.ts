@@ -1,0 +1,143 @@
+// Local calendar days and clock minutes in a named IANA time zone.
+//
+// Everything the game counts by day goes through these operations, so they
+// never look at the device's own locale, calendar or numbering system: the
+// formatters are pinned to the Gregorian calendar (proleptic for every year;
+// V8's "iso8601" calendar turns Julian before 1582-10-15), Latin digits and a
+// 24-hour clock that starts at 0.
+
+/** Milliseconds since 1970-01-01T00:00:00Z. */
+export type Instant = number;
+
+/** A calendar day as "YYYY-MM-DD" in some time zone; texts compare in date order. */
+export type LocalDay = string;
+
+const DAY_PATTERN = /^\d{4}-\d{2}-\d{2}$/;
+const MS_PER_DAY = 86_400_000;
+
+// One formatter per zone name for each cache, kept for the life of the page.
+// A zone the platform does not know makes the constructor throw, so nothing
+// is cached for it.
+const dayFormatters = new Map<string, Intl.DateTimeFormat>();
+const minuteFormatters = new Map<string, Intl.DateTimeFormat>();
+
+function dayFormatter(timeZone: string): Intl.DateTimeFormat {
+  let formatter = dayFormatters.get(timeZone);
+  if (formatter === undefined) {
+    formatter = new Intl.DateTimeFormat('en-CA', {
+      timeZone,
+      calendar: 'gregory',
+      numberingSystem: 'latn',
+      // The era is asked for only to tell years before 1 AD apart: without
+      // it the formatter writes 2001 BC as a plain "2001".
+      era: 'short',
+      year: 'numeric',
+      month: '2-digit',
+      day: '2-digit',
+    });
+    dayFormatters.set(timeZone, formatter);
+  }
+  return formatter;
+}
+
+function minuteFormatter(timeZone: string): Intl.DateTimeFormat {
+  let formatter = minuteFormatters.get(timeZone);
+  if (formatter === undefined) {
+    formatter = new Intl.DateTimeFormat('en-GB', {
+      timeZone,
+      calendar: 'gregory',
+      numberingSystem: 'latn',
+      hourCycle: 'h23',
+      hour: '2-digit',
+      minute: '2-digit',
+    });
+    minuteFormatters.set(timeZone, formatter);
+  }
+  return formatter;
+}
+
+/** Writes any value for an error message without ever throwing itself. */
+function asText(value: unknown): string {
+  try {
+    return String(value);
+  } catch {
+    return Object.prototype.toString.call(value);
+  }
+}
+
+/** A non-number is reported as NaN, the way the platform would coerce it. */
+function finiteInstant(operation: string, value: unknown): number {
+  const instant = typeof value === 'number' ? value : Number.NaN;
+  if (!Number.isFinite(instant)) {
+    throw new RangeError(`${operation}: epochMs must be a finite number, got ${asText(instant)}`);
+  }
+  return instant;
+}
+
+/** The LocalDay in `timeZone` at `epochMs` (a fraction of a millisecond is dropped toward zero). */
+export function localDay(epochMs: Instant, timeZone: string): LocalDay {
+  const instant = finiteInstant('localDay', epochMs);
+  const parts = dayFormatter(timeZone).formatToParts(instant);
+  let year: string | undefined;
+  let month: string | undefined;
+  let day: string | undefined;
+  let era: string | undefined;
+  for (const part of parts) {
+    if (part.type === 'year') year = part.value;
+    else if (part.type === 'month') month = part.value;
+    else if (part.type === 'day') day = part.value;
+    else if (part.type === 'era') era = part.value;
+  }
+  if (year === undefined) throw new RangeError(`localDay: no year for ${asText(instant)} in ${timeZone}`);
+  if (month === undefined) throw new RangeError(`localDay: no month for ${asText(instant)} in ${timeZone}`);
+  if (day === undefined) throw new RangeError(`localDay: no day for ${asText(instant)} in ${timeZone}`);
+  // Years before 1 AD become astronomical years (1 BC is 0), which never
+  // make four unsigned digits and so are refused below.
+  if (era === 'BC') year = String(1 - Number(year));
+  const text = `${year}-${month}-${day}`;
+  if (!DAY_PATTERN.test(text)) {
+    throw new RangeError(`localDay: ${asText(instant)} gives an unrepresentable day '${text}'`);
+  }
+  return text;
+}
+
+/** The minute of the local 24-hour clock in `timeZone` at `epochMs`, 0 to 1439. */
+export function localMinutes(epochMs: Instant, timeZone: string): number {
+  const instant = finiteInstant('localMinutes', epochMs);
+  let hour = 0;
+  let minute = 0;
+  for (const part of minuteFormatter(timeZone).formatToParts(instant)) {
+    if (part.type === 'hour') hour = Number(part.value);
+    else if (part.type === 'minute') minute = Number(part.value);
+  }
+  return hour * 60 + minute;
+}
+
+/** True when `value` is a text of the day pattern (shape only: 2025-13-45 passes). */
+export function isLocalDay(value: unknown): value is LocalDay {
+  return typeof value === 'string' && DAY_PATTERN.test(value);
+}
+
+/** UTC midnight of the day's numbers, month and day rolling over as calendar arithmetic does. */
+function utcMidnight(day: LocalDay, shift: number): number {
+  const year = Number(day.slice(0, 4));
+  const month = Number(day.slice(5, 7));
+  const date = Number(day.slice(8, 10));
+  // setUTCFullYear, unlike Date.UTC, keeps years 0 to 99 as written.
+  const moment = new Date(0);
+  return moment.setUTCFullYear(year, month - 1, date + shift);
+}
+
+/** Whole days from `a` to `b` (negative when `b` is earlier). */
+export function daysBetween(a: LocalDay, b: LocalDay): number {
+  if (!isLocalDay(b)) throw new RangeError(`daysBetween: '${asText(b)}' is not a LocalDay`);
+  if (!isLocalDay(a)) throw new RangeError(`daysBetween: '${asText(a)}' is not a LocalDay`);
+  return Math.round((utcMidnight(b, 0) - utcMidnight(a, 0)) / MS_PER_DAY);
+}
+
+/** The LocalDay `n` days after `day` (before it when `n` is negative). */
+export function addDays(day: LocalDay, n: number): LocalDay {
+  if (!isLocalDay(day)) throw new RangeError(`addDays: '${asText(day)}' is not a LocalDay`);
+  if (!Number.isInteger(n)) throw new RangeError(`addDays: ${asText(n)} is not a whole number of days`);
+  return localDay(utcMidnight(day, n), 'UTC');
+}
