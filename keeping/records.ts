@@ -1,10 +1,9 @@
 // Record shapes the game writes down and reads back, and the fixed names the
 // keeping modules share. The checks that go with these shapes follow below.
 
-/** Milliseconds since the Unix epoch; records hold it as a whole number 0..2^53-1. */
-export type Instant = number;
-/** A calendar day "YYYY-MM-DD" in a named time zone. */
-export type LocalDay = string;
+import type { Instant, LocalDay } from '../model/calendar';
+
+export type { Instant, LocalDay };
 /** A device's public key text: 32 to 128 URL-safe Base64 characters. */
 export type Key = string;
 
@@ -99,3 +98,266 @@ export type Identity = {
   readonly publicKey: Key;
   readonly privateKey: CryptoKey;
 };
+
+// ---------------------------------------------------------------------------
+// Views of the look schema
+
+/** The six look properties, in the order the gardener choice shows them. */
+export const lookProperties: readonly LookProperty[] = lookSchema.required;
+
+/** Each look property's allowed values, in order. */
+export const lookValues: { readonly [P in LookProperty]: readonly LookValue<P>[] } = {
+  presentation: lookSchema.properties.presentation.enum,
+  skin: lookSchema.properties.skin.enum,
+  hair: lookSchema.properties.hair.enum,
+  hairColour: lookSchema.properties.hairColour.enum,
+  clothes: lookSchema.properties.clothes.enum,
+  hat: lookSchema.properties.hat.enum,
+};
+
+/** Drawn wherever no look has been chosen yet. */
+export const defaultGardenerLook: GardenerLook = {
+  presentation: 'girl',
+  skin: 'skin-3',
+  hair: 'braids',
+  hairColour: 'brown',
+  clothes: 'sage',
+  hat: 'straw-hat',
+};
+
+// ---------------------------------------------------------------------------
+// Patterns (each anchored: the whole text must match)
+
+const keyPattern = /^[A-Za-z0-9_-]{32,128}$/;
+const dayPattern = /^\d{4}-\d{2}-\d{2}$/;
+const tracePattern = /^petal:[a-z]+(-[a-z]+)*$/;
+const messageIdPattern = /^[a-z0-9]+(-[a-z0-9]+)*$/;
+const versionPattern = /^\d+\.\d+\.\d+$/;
+
+const careActs: readonly string[] = ['water', 'shade', 'weed', 'petals'];
+const careMembers: ReadonlySet<string | symbol> = new Set([
+  'kind', 'ts', 'localDay', 'from', 'to', 'act', 'trace', 'messageId', 'clientVersion', 'amount',
+]);
+const openedMembers: ReadonlySet<string | symbol> = new Set([
+  'kind', 'ts', 'localDay', 'from', 'messageId', 'clientVersion',
+]);
+
+// ---------------------------------------------------------------------------
+// Helpers. Values come from storage or from a parsed file, so only own data
+// members are read: an inherited or accessor member never counts, and a
+// member named "__proto__" is just another (unknown) name.
+
+type Members = { readonly [name: string]: unknown };
+
+/** A plain object in the JSON sense: not null, not a list, not a function. */
+function isObject(value: unknown): value is Members {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/** The own data member of that name, or undefined when there is none. */
+export function ownMember(value: unknown, name: string): unknown {
+  if (typeof value !== 'object' || value === null) return undefined;
+  const d = Object.getOwnPropertyDescriptor(value, name);
+  return d !== undefined && 'value' in d ? d.value : undefined;
+}
+
+function hasOwn(value: object, name: string): boolean {
+  return Object.prototype.hasOwnProperty.call(value, name);
+}
+
+function isText(value: unknown): value is string {
+  return typeof value === 'string';
+}
+
+function isKey(value: unknown): value is Key {
+  return isText(value) && keyPattern.test(value);
+}
+
+function isDay(value: unknown): value is LocalDay {
+  return isText(value) && dayPattern.test(value);
+}
+
+function isMessageId(value: unknown): value is string {
+  return isText(value) && value.length <= 64 && messageIdPattern.test(value);
+}
+
+function isVersion(value: unknown): value is string {
+  return isText(value) && versionPattern.test(value);
+}
+
+function isTrace(value: unknown): value is string {
+  return isText(value) && tracePattern.test(value);
+}
+
+/** A whole number of milliseconds from 0 to 2^53 - 1. */
+function isTimeStamp(value: unknown): value is Instant {
+  return typeof value === 'number' && Number.isSafeInteger(value) && value >= 0;
+}
+
+function isFiniteIn(value: unknown, limit: number): value is number {
+  return typeof value === 'number' && Number.isFinite(value) && Math.abs(value) <= limit;
+}
+
+/** -0 reads back as 0 from JSON; hold it as 0 so copies and keys agree. */
+function zeroed(n: number): number {
+  return n + 0;
+}
+
+/** Runs a check so that an exotic value (a proxy, a throwing getter) refuses instead of throwing. */
+function safely<T>(check: () => T | undefined): T | undefined {
+  try {
+    return check();
+  } catch {
+    return undefined;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Checks. Each gives a fresh normalised copy, or undefined; none throws or repairs.
+
+export function asGardenerLook(value: unknown): GardenerLook | undefined {
+  return safely(() => {
+    if (!isObject(value)) return undefined;
+    if (Reflect.ownKeys(value).length !== lookProperties.length) return undefined;
+    for (const name of lookProperties) {
+      const v = ownMember(value, name);
+      if (!isText(v) || !(lookValues[name] as readonly string[]).includes(v)) return undefined;
+    }
+    const m = value as unknown as GardenerLook;
+    return {
+      presentation: m.presentation,
+      skin: m.skin,
+      hair: m.hair,
+      hairColour: m.hairColour,
+      clothes: m.clothes,
+      hat: m.hat,
+    };
+  });
+}
+
+function asTown(value: unknown): Town | undefined {
+  if (!isObject(value)) return undefined;
+  const name = ownMember(value, 'name');
+  const region = ownMember(value, 'region');
+  const country = ownMember(value, 'country');
+  const lat = ownMember(value, 'lat');
+  const lon = ownMember(value, 'lon');
+  const timeZone = ownMember(value, 'timeZone');
+  if (!isText(name) || name === '') return undefined;
+  if (!isText(region) || !isText(country) || !isText(timeZone)) return undefined;
+  if (!isFiniteIn(lat, 90) || !isFiniteIn(lon, 180)) return undefined;
+  return { name, region, country, lat: zeroed(lat), lon: zeroed(lon), timeZone };
+}
+
+export function asSunsetPlace(value: unknown): SunsetPlace | undefined {
+  return safely(() => {
+    if (!isObject(value)) return undefined;
+    const kind = ownMember(value, 'kind');
+    if (kind === 'device-zone') return { kind: 'device-zone' };
+    if (kind !== 'town') return undefined;
+    const town = asTown(ownMember(value, 'town'));
+    return town === undefined ? undefined : { kind: 'town', town };
+  });
+}
+
+export function asCareEvent(value: unknown): CareEvent | undefined {
+  return safely(() => {
+    if (!isObject(value)) return undefined;
+    for (const name of Reflect.ownKeys(value)) if (!careMembers.has(name)) return undefined;
+    const kind = ownMember(value, 'kind');
+    const ts = ownMember(value, 'ts');
+    const localDay = ownMember(value, 'localDay');
+    const from = ownMember(value, 'from');
+    const to = ownMember(value, 'to');
+    const act = ownMember(value, 'act');
+    const trace = ownMember(value, 'trace');
+    const messageId = ownMember(value, 'messageId');
+    const clientVersion = ownMember(value, 'clientVersion');
+    if (kind !== 'care' || !isTimeStamp(ts) || !isDay(localDay)) return undefined;
+    if (!isKey(from) || !isKey(to)) return undefined;
+    if (!isText(act) || !careActs.includes(act) || !isTrace(trace)) return undefined;
+    if (!hasOwn(value, 'messageId') || (messageId !== null && !isMessageId(messageId))) return undefined;
+    if (!isVersion(clientVersion)) return undefined;
+    const hasAmount = hasOwn(value, 'amount');
+    if (hasAmount !== (act === 'water')) return undefined;
+    const base = {
+      kind: 'care' as const,
+      ts: zeroed(ts),
+      localDay,
+      from,
+      to,
+      act: act as CareAct,
+      trace,
+      messageId: messageId as string | null,
+      clientVersion,
+    };
+    if (!hasAmount) return base;
+    const amount = ownMember(value, 'amount');
+    if (typeof amount !== 'number' || !(amount >= 0 && amount <= 1)) return undefined;
+    return { ...base, amount: zeroed(amount) };
+  });
+}
+
+export function asOpenedPetal(value: unknown): OpenedPetal | undefined {
+  return safely(() => {
+    if (!isObject(value)) return undefined;
+    for (const name of Reflect.ownKeys(value)) if (!openedMembers.has(name)) return undefined;
+    const kind = ownMember(value, 'kind');
+    const ts = ownMember(value, 'ts');
+    const localDay = ownMember(value, 'localDay');
+    const from = ownMember(value, 'from');
+    const messageId = ownMember(value, 'messageId');
+    const clientVersion = ownMember(value, 'clientVersion');
+    if (kind !== 'sentence-opened' || !isTimeStamp(ts) || !isDay(localDay) || !isKey(from)) return undefined;
+    if (!isMessageId(messageId) || !isVersion(clientVersion)) return undefined;
+    return { kind: 'sentence-opened', ts: zeroed(ts), localDay, from, messageId, clientVersion };
+  });
+}
+
+/** Walks a list's own elements; a hole or an accessor element refuses the list. */
+function eachElement(value: unknown, visit: (element: unknown) => boolean): boolean {
+  if (!Array.isArray(value)) return false;
+  const length = value.length;
+  for (let i = 0; i < length; i++) {
+    const d = Object.getOwnPropertyDescriptor(value, i);
+    if (d === undefined || !('value' in d) || !visit(d.value)) return false;
+  }
+  return true;
+}
+
+export function isKeyList(value: unknown): value is KeyList {
+  return safely(() => eachElement(value, isKey)) === true;
+}
+
+/** True for a key object of the platform's cryptography facility; never where it has none. */
+function isKeyObject(value: unknown): value is CryptoKey {
+  const KeyClass = (globalThis as { CryptoKey?: unknown }).CryptoKey;
+  return typeof KeyClass === 'function' && value instanceof (KeyClass as typeof CryptoKey);
+}
+
+export function isIdentity(value: unknown): value is Identity {
+  return (
+    safely(
+      () => isObject(value) && isKey(ownMember(value, 'publicKey')) && isKeyObject(ownMember(value, 'privateKey')),
+    ) === true
+  );
+}
+
+/** All or nothing: the normalised copies of every element, or undefined when any is refused. */
+export function asListOf<T>(value: unknown, check: (element: unknown) => T | undefined): T[] | undefined {
+  return safely(() => {
+    const out: T[] = [];
+    const ok = eachElement(value, (element) => {
+      const record = check(element);
+      if (record === undefined) return false;
+      out.push(record);
+      return true;
+    });
+    return ok ? out : undefined;
+  });
+}
+
+/** The value's own `kind` member, whatever it holds, when the value is an object. */
+export function kindOf(value: unknown): unknown {
+  return safely(() => (isObject(value) ? ownMember(value, 'kind') : undefined));
+}

@@ -1,0 +1,79 @@
+// The rose file: the document that carries a rose's care log and keys from one
+// device to another, its check, and the text it is written as.
+
+import {
+  asCareEvent,
+  asListOf,
+  asOpenedPetal,
+  isKeyList,
+  ownMember,
+  roseFormat,
+  type CareEvent,
+  type Key,
+  type KeyList,
+  type OpenedPetal,
+} from './records';
+
+/** The document as written (always version 2), members in file order. */
+export type RoseFile = {
+  readonly format: typeof roseFormat;
+  readonly version: 2;
+  readonly keys: KeyList;
+  readonly events: readonly CareEvent[];
+  readonly opened: readonly OpenedPetal[];
+};
+
+/** Each key at its first place, later repeats left out. */
+export function firstOfEach(keys: Iterable<Key>): Key[] {
+  return [...new Set(keys)];
+}
+
+/** Builds the document to write from the current key, the past keys and the care log. */
+export function buildRoseFile(
+  currentKey: Key,
+  pastKeys: KeyList,
+  events: readonly CareEvent[],
+  opened: readonly OpenedPetal[],
+): RoseFile {
+  return {
+    format: roseFormat,
+    version: 2,
+    keys: firstOfEach([currentKey, ...pastKeys]),
+    events: [...events],
+    opened: [...opened],
+  };
+}
+
+/**
+ * Checks a parsed document, all or nothing. Reads versions 1 and 2 and gives
+ * a version 2 document; other top-level members are ignored.
+ */
+export function asRoseFile(value: unknown): RoseFile | undefined {
+  try {
+    if (typeof value !== 'object' || value === null || Array.isArray(value)) return undefined;
+    if (ownMember(value, 'format') !== roseFormat) return undefined;
+    const version = ownMember(value, 'version');
+    if (version !== 1 && version !== 2) return undefined;
+    const keys = ownMember(value, 'keys');
+    if (!isKeyList(keys) || keys.length === 0) return undefined;
+    const events = asListOf(ownMember(value, 'events'), asCareEvent);
+    if (events === undefined) return undefined;
+    let opened: OpenedPetal[] | undefined;
+    if (version === 1) {
+      // Version 1 had no opened petals; a file that claims both is not one we wrote.
+      if (Object.prototype.hasOwnProperty.call(value, 'opened')) return undefined;
+      opened = [];
+    } else {
+      opened = asListOf(ownMember(value, 'opened'), asOpenedPetal);
+      if (opened === undefined) return undefined;
+    }
+    return { format: roseFormat, version: 2, keys: firstOfEach(keys), events, opened };
+  } catch {
+    return undefined;
+  }
+}
+
+/** The file's text: one blank of indent per level, members in order, no newline at the end. */
+export function writeRoseFile(doc: RoseFile): string {
+  return JSON.stringify(doc, null, 1);
+}
