@@ -9,16 +9,15 @@ const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
 // policy forbids both.
 export default defineConfig({
   root: here('./page'),
-  base: './',
+  base: '/',
   publicDir: here('./page/public'),
-  plugins: [svelte()],
+  plugins: [svelte({ configFile: false })],
   build: {
     outDir: here('./build/page'),
     emptyOutDir: true,
     target: 'es2022',
     modulePreload: false,
     assetsInlineLimit: 0,
-    cssCodeSplit: false,
     reportCompressedSize: false,
   },
 });

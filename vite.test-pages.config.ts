@@ -18,7 +18,7 @@ export default defineConfig({
   root: pages,
   base: './',
   publicDir: false,
-  plugins: [svelte()],
+  plugins: [svelte({ configFile: false })],
   build: {
     outDir: here('./build/test-pages'),
     emptyOutDir: true,

@@ -4,7 +4,7 @@ import { svelte } from '@sveltejs/vite-plugin-svelte';
 // Two suites: pure rules and modules in Node, and real-browser tests that
 // drive Debian's Chromium through playwright-core against the loopback server.
 export default defineConfig({
-  plugins: [svelte()],
+  plugins: [svelte({ configFile: false })],
   test: {
     projects: [
       {

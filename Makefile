@@ -1,0 +1,78 @@
+# Ambrin Tesk: `make run` opens the game, `make test` runs every test.
+# Both install whatever is missing first (Debian packages and npm modules).
+
+SHELL := /bin/bash
+.SHELLFLAGS := -eu -o pipefail -c
+.DEFAULT_GOAL := build
+
+BUILD := build
+PORT ?= 8417
+JOBS ?= 2
+
+APT_PACKAGES := build-essential cmake pkg-config libwebkitgtk-6.0-dev libgtk-4-dev \
+	libbrotli-dev libcpp-httplib-dev libgtest-dev librsvg2-bin \
+	xvfb xauth x11-utils xdotool imagemagick strace chromium
+
+PAGE_SOURCES := $(shell find page app model keeping places views controls -type f 2>/dev/null) \
+	package.json package-lock.json vite.config.ts tsconfig.json
+TEST_PAGE_SOURCES := $(PAGE_SOURCES) $(shell find tests/pages -type f 2>/dev/null) vite.test-pages.config.ts
+
+.PHONY: deps build run serve test bench check clean
+
+deps: $(BUILD)/.apt node_modules/.installed
+
+$(BUILD)/.apt: Makefile
+	@mkdir -p $(BUILD)
+	@missing=$$(for p in $(APT_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if ! command -v node >/dev/null; then missing="$$missing nodejs npm"; fi; \
+	if [ -n "$$missing" ]; then \
+	  echo "deps: installing$$missing"; \
+	  apt-get update -qq; \
+	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+	@touch $@
+
+node_modules/.installed: package.json package-lock.json $(BUILD)/.apt
+	@if [ "$$(npm --version | cut -d. -f1)" -lt 11 ]; then echo "deps: updating npm"; npm install -g npm@11 --no-fund --no-audit; fi
+	npm ci --no-fund --no-audit
+	@touch $@
+
+$(BUILD)/page/index.html: node_modules/.installed $(PAGE_SOURCES)
+	npx vite build --logLevel warn
+
+$(BUILD)/test-pages/.built: node_modules/.installed $(TEST_PAGE_SOURCES)
+	npx vite build --config vite.test-pages.config.ts --logLevel warn
+	@touch $@
+
+build: deps $(BUILD)/page/index.html
+	cmake -S shell -B $(BUILD)/shell -DCMAKE_BUILD_TYPE=Release -DAMBRIN_PAGE_DIR=$(CURDIR)/$(BUILD)/page >/dev/null
+	cmake --build $(BUILD)/shell -j$(JOBS)
+	ln -sf shell/ambrin-tesk $(BUILD)/ambrin-tesk
+	ln -sf shell/ambrin-serve $(BUILD)/ambrin-serve
+
+run: build
+	$(BUILD)/ambrin-tesk
+
+serve: build
+	@echo "serve: the game's assets at http://127.0.0.1:$(PORT)/ (Ctrl-C stops)"
+	$(BUILD)/ambrin-serve --port $(PORT)
+
+check: deps
+	npx tsc --noEmit -p .
+	npx svelte-check --tsconfig ./tsconfig.json --threshold error --output machine
+
+# Every suite runs even when an earlier one fails; the last line sums them all.
+test: build $(BUILD)/test-pages/.built
+	@mkdir -p $(BUILD)/reports && rm -f $(BUILD)/reports/*
+	-ctest --test-dir $(BUILD)/shell --output-on-failure --output-junit $(CURDIR)/$(BUILD)/reports/native.xml -j1
+	-npx vitest run --project node --reporter=default --reporter=json --outputFile.json=$(BUILD)/reports/node.json
+	-TZ=America/Los_Angeles npx vitest run --project node model --reporter=dot --reporter=json --outputFile.json=$(BUILD)/reports/node-los-angeles.json
+	-npx vitest run --project browser --reporter=default --reporter=json --outputFile.json=$(BUILD)/reports/browser.json
+	@node tools/test-summary.mjs $(BUILD)/reports native.xml node.json node-los-angeles.json browser.json
+
+bench: build
+	for b in bench/*.ts; do echo "== $$b"; npx tsx $$b; done
+	for b in bench/*.sh; do [ -e $$b ] || continue; echo "== $$b"; bash $$b; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,5 @@
+import './layers.css';
+import '../app/game.css';
+import { start } from '../app/root';
+
+start();
