@@ -1,0 +1,275 @@
+// Judging the care log into the rose state. The rose keeps no state of her
+// own: every call replays the whole log in time order and decides, event by
+// event, whether the care helped, by the care rules and the daily chances of
+// the key it was given to.
+
+import type { CareEvent, OpenedPetal } from '../keeping/records';
+import { addDays, daysBetween, localDay, localMinutes, type Instant, type LocalDay } from './calendar';
+import {
+  CARE,
+  keyList,
+  petalsToday,
+  pour,
+  stageFor,
+  waterAt,
+  weedsToday,
+  windWindow,
+  type Stage,
+} from './care';
+
+/** The care log as the store gives it; only records of kind "care" are judged. */
+export type CareLog = readonly (CareEvent | OpenedPetal)[];
+
+export type JudgedEvent = { readonly event: CareEvent; readonly helped: boolean };
+
+/** The log judged for one rose key. */
+export type Judgement = {
+  /** Every care event given to the key, in judging order. */
+  readonly judged: readonly JudgedEvent[];
+  /** Days on which at least one of the events helped. */
+  readonly days: Set<LocalDay>;
+  /** The level after the last event and that event's `ts` (null without events). */
+  readonly water: { readonly level: number; readonly at: Instant | null };
+  /** Needs already met, as day + "|weeds", "|petals" or "|wind". */
+  readonly met: Set<string>;
+  readonly firstDay: LocalDay | null;
+};
+
+export type AllJudgements = {
+  readonly current: Judgement;
+  /** The current key's judgement first, then the past keys' in the order given. */
+  readonly all: readonly Judgement[];
+  /** Days of care over all keys. */
+  readonly days: Set<LocalDay>;
+};
+
+export type Drift = 0 | 1 | 2;
+export type Mood = 'blushing' | 'too-full' | 'windblown' | 'waiting' | 'thirsty' | 'content';
+export type Trend = 'growing' | 'steady' | 'waiting';
+export type Needs = {
+  readonly water: boolean;
+  readonly weeds: boolean;
+  readonly petals: boolean;
+  readonly wind: boolean;
+};
+
+export type RoseState = {
+  readonly stage: Stage;
+  readonly drift: Drift;
+  readonly mood: Mood;
+  readonly water: number;
+  readonly needs: Needs;
+  readonly daysOfCare: number;
+  readonly warmth: number;
+  readonly trend: Trend;
+  readonly lastDayOfCare: LocalDay | null;
+};
+
+const BLUSH_MS = CARE.blushMinutes * 60_000;
+const NO_DAYS: ReadonlySet<LocalDay> = new Set();
+
+function isCareFor(record: CareEvent | OpenedPetal, key: string): record is CareEvent {
+  return record.kind === 'care' && record.to === key;
+}
+
+/**
+ * Whether the days of care earned so far (this key's `days`, plus the other
+ * keys' days up to `day`) leave the rose past the bud. `others` is sorted.
+ * Only a handful of days are ever looked at: the count stops at the first
+ * stage threshold.
+ */
+function pastBud(days: ReadonlySet<LocalDay>, others: readonly LocalDay[], day: LocalDay): boolean {
+  const needed = CARE.stageDays[0];
+  let count = days.size;
+  for (let i = 0; i < others.length && count < needed; i++) {
+    const other = others[i];
+    if (other > day) break;
+    if (!days.has(other)) count++;
+  }
+  return stageFor(count) !== 'bud';
+}
+
+/** Judges the care events given to `key`, replayed in `ts` order (ties keep log order). */
+export function judgeKey(
+  log: CareLog,
+  key: string,
+  timeZone: string,
+  otherDays: ReadonlySet<LocalDay> = NO_DAYS,
+): Judgement {
+  const events: CareEvent[] = [];
+  let inOrder = true;
+  for (const record of log) {
+    if (!isCareFor(record, key)) continue;
+    if (events.length > 0 && record.ts < events[events.length - 1].ts) inOrder = false;
+    events.push(record);
+  }
+  // Array sort is stable, so events with the same ts keep their log order.
+  if (!inOrder) events.sort((a, b) => a.ts - b.ts);
+
+  const days = new Set<LocalDay>();
+  const met = new Set<string>();
+  const judged: JudgedEvent[] = [];
+  let level: number = CARE.waterStart;
+  let at: Instant | null = null;
+  let others: LocalDay[] | null = null;
+
+  for (const event of events) {
+    const day = event.localDay;
+    // The water falls up to every event, whatever its act.
+    level = waterAt(level, at, event.ts);
+    at = event.ts;
+    let helped = false;
+    switch (event.act) {
+      case 'water': {
+        const poured = pour(level, event.amount ?? 0);
+        helped = poured.helps;
+        level = poured.after;
+        break;
+      }
+      case 'weed': {
+        const need = `${day}|weeds`;
+        if (!met.has(need) && weedsToday(key, day)) {
+          helped = true;
+          met.add(need);
+        }
+        break;
+      }
+      case 'petals': {
+        const need = `${day}|petals`;
+        if (!met.has(need) && petalsToday(key, day)) {
+          others ??= [...otherDays].sort();
+          if (pastBud(days, others, day)) {
+            helped = true;
+            met.add(need);
+          }
+        }
+        break;
+      }
+      case 'shade': {
+        const need = `${day}|wind`;
+        if (!met.has(need)) {
+          const wind = windWindow(key, day);
+          if (wind !== null) {
+            // The minute is read in the garden's zone now, not the zone the event was made in.
+            const minute = localMinutes(event.ts, timeZone);
+            if (wind.start <= minute && minute < wind.end) {
+              helped = true;
+              met.add(need);
+            }
+          }
+        }
+        break;
+      }
+      default:
+        // An act the rules do not know never helps.
+        break;
+    }
+    if (helped) days.add(day);
+    judged.push({ event, helped });
+  }
+
+  return {
+    judged,
+    days,
+    water: { level, at },
+    met,
+    firstDay: events.length > 0 ? events[0].localDay : null,
+  };
+}
+
+/** Judges the current key (the first, or "" when there is none) and every past key. */
+export function judgeAll(log: CareLog, keys: string | readonly string[], timeZone: string): AllJudgements {
+  const list = keyList(keys);
+  const currentKey = list.length > 0 ? list[0] : '';
+  const past: Judgement[] = [];
+  const pastDays = new Set<LocalDay>();
+  for (let i = 1; i < list.length; i++) {
+    const judgement = judgeKey(log, list[i], timeZone);
+    past.push(judgement);
+    for (const day of judgement.days) pastDays.add(day);
+  }
+  // Days earned under past keys count toward the current rose's growth.
+  const current = judgeKey(log, currentKey, timeZone, pastDays);
+  const days = new Set(pastDays);
+  for (const day of current.days) days.add(day);
+  return { current, all: [current, ...past], days };
+}
+
+/** The rose as she is at `now` in the garden's time zone. */
+export function roseState(
+  log: CareLog,
+  keys: string | readonly string[],
+  now: Instant,
+  timeZone: string,
+): RoseState {
+  const list = keyList(keys);
+  const currentKey = list.length > 0 ? list[0] : '';
+  const { current, all, days } = judgeAll(log, list, timeZone);
+  const today = localDay(now, timeZone);
+
+  // Only the current key's water and met needs count.
+  const water = waterAt(current.water.level, current.water.at, now);
+  const stage = stageFor(days.size);
+
+  let first: LocalDay | null = null;
+  for (const judgement of all) {
+    const day = judgement.firstDay;
+    if (day !== null && (first === null || day < first)) first = day;
+  }
+
+  const wind = windWindow(currentKey, today);
+  const minute = localMinutes(now, timeZone);
+  const needs: Needs = {
+    water: water < CARE.enough,
+    weeds: weedsToday(currentKey, today) && !current.met.has(`${today}|weeds`),
+    petals: stage !== 'bud' && petalsToday(currentKey, today) && !current.met.has(`${today}|petals`),
+    wind:
+      wind !== null && wind.start <= minute && minute < wind.end && !current.met.has(`${today}|wind`),
+  };
+
+  // Days of care dated after today count for growth, not for recency.
+  const weekStart = addDays(today, -6);
+  let lastDayOfCare: LocalDay | null = null;
+  let warmth = 0;
+  for (const day of days) {
+    if (day > today) continue;
+    if (lastDayOfCare === null || day > lastDayOfCare) lastDayOfCare = day;
+    if (day >= weekStart) warmth++;
+  }
+
+  const gap = daysBetween(lastDayOfCare ?? first ?? today, today);
+  const [driftOne, driftTwo] = CARE.driftDays;
+  const drift: Drift = gap >= driftTwo ? 2 : gap >= driftOne ? 1 : 0;
+
+  let trend: Trend;
+  if (drift > 0) trend = 'waiting';
+  else if (lastDayOfCare !== null && daysBetween(lastDayOfCare, today) <= 1) trend = 'growing';
+  else trend = 'steady';
+
+  let recent: Instant | null = null;
+  for (const judgement of all) {
+    for (const { event, helped } of judgement.judged) {
+      if (helped && event.ts <= now && (recent === null || event.ts > recent)) recent = event.ts;
+    }
+  }
+
+  let mood: Mood;
+  if (recent !== null && now - recent < BLUSH_MS) mood = 'blushing';
+  else if (water > CARE.tooFull) mood = 'too-full';
+  else if (needs.wind) mood = 'windblown';
+  else if (drift > 0) mood = 'waiting';
+  else if (water < CARE.thirsty) mood = 'thirsty';
+  else mood = 'content';
+
+  return {
+    stage,
+    drift,
+    mood,
+    water,
+    needs,
+    daysOfCare: days.size,
+    warmth,
+    trend,
+    lastDayOfCare,
+  };
+}
