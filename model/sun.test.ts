@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import type { Town } from '../keeping/records';
 import { addDays, localDay } from './calendar';
 import {
   riseOrSet,
@@ -195,6 +196,11 @@ describe('sunDay', () => {
 
   it('lets an unknown time zone fail in the platform', () => {
     expect(() => sunDay('2025-06-21', { ...prague, timeZone: 'Mars/Olympus' })).toThrow(RangeError);
+  });
+
+  it('takes a town record as the catalogue gives it', () => {
+    const town: Town = { name: 'Prague', region: '', country: 'Czechia', ...prague };
+    expect(wallClock(sunDay('2025-06-21', town).solarNoon, town.timeZone)).toBe('2025-06-21 13:04:01');
   });
 
   it('accepts the poles and the date line', () => {
