@@ -1,0 +1,522 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { CareEvent, GardenerLook, Identity, OpenedPetal, SunsetPlace } from './records';
+import { defaultGardenerLook } from './records';
+import { openStore, type Notice, type Store, type StoreSettings } from './store';
+import { FakeObjectStore, freshDb, openRaw, rawRows } from './testing/fakeDb';
+import { writeRoseFile } from './roseFile';
+
+const keyA = 'A'.repeat(87);
+const keyB = 'B'.repeat(87);
+const keyC = 'C'.repeat(87);
+
+function careAt(ts: number, act: CareEvent['act'] = 'shade', from = keyA): CareEvent {
+  const base = { kind: 'care', ts, localDay: '2025-03-30', from, to: from, act, trace: 'petal:rose', messageId: null, clientVersion: '0.1.3' } as const;
+  return act === 'water' ? { ...base, amount: 0.5 } : base;
+}
+function petalAt(ts: number, messageId = 'first-light'): OpenedPetal {
+  return { kind: 'sentence-opened', ts, localDay: '2025-03-30', from: keyA, messageId, clientVersion: '0.1.3' };
+}
+const town: SunsetPlace = {
+  kind: 'town',
+  town: { name: 'Brno', region: 'South Moravia', country: 'Czechia', lat: 49.19, lon: 16.61, timeZone: 'Europe/Prague' },
+};
+
+async function pair(): Promise<[CryptoKey, CryptoKey]> {
+  const a = await crypto.subtle.generateKey({ name: 'ECDSA', namedCurve: 'P-256' }, false, ['sign', 'verify']);
+  const b = await crypto.subtle.generateKey({ name: 'ECDSA', namedCurve: 'P-256' }, false, ['sign', 'verify']);
+  return [a.privateKey, b.privateKey];
+}
+
+let opened: Store[] = [];
+let channelSeq = 0;
+/** A unique channel per test, so notices never cross between tests. */
+function channelName(): string {
+  channelSeq += 1;
+  return `ambrin-test-${process.pid}-${channelSeq}`;
+}
+function track(store: Store): Store {
+  opened.push(store);
+  return store;
+}
+
+let warn: ReturnType<typeof vi.spyOn>;
+let error: ReturnType<typeof vi.spyOn>;
+beforeEach(() => {
+  warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+  error = vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(() => {
+  for (const store of opened) store.close();
+  opened = [];
+  vi.restoreAllMocks();
+});
+
+/** Writes rows straight into the events table, as another version might have left them. */
+async function plantEvents(factory: IDBFactory, events: unknown[]): Promise<void> {
+  const store = track(openStore({ indexedDB: factory }, { channel: null }));
+  await store.loadCare(); // brings the database to version 2
+  const db = await openRaw(factory);
+  const tx = db.transaction('events' as never, 'readwrite');
+  for (const event of events) await tx.store.add({ event } as never);
+  await tx.done;
+  db.close();
+}
+
+describe('profile rows', () => {
+  it('gives null, null and the empty list when nothing was saved, with no warning', async () => {
+    const { options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    expect(await store.loadSunsetPlace()).toBeNull();
+    expect(await store.loadGardener()).toBeNull();
+    expect(await store.loadPastKeys()).toEqual([]);
+    expect(await store.loadIdentity()).toBeNull();
+    expect(await store.loadCare()).toEqual([]);
+    expect(await store.loadOpened()).toEqual([]);
+    expect(warn).not.toHaveBeenCalled();
+  });
+
+  it('does not touch the database until an operation needs it', async () => {
+    const { factory, options } = freshDb();
+    const open = vi.spyOn(factory, 'open');
+    const store = track(openStore(options, { channel: null }));
+    expect(open).not.toHaveBeenCalled();
+    await store.loadGardener();
+    await store.loadSunsetPlace();
+    expect(open).toHaveBeenCalledTimes(1);
+    expect(open).toHaveBeenCalledWith('ambrin', 2);
+  });
+
+  it('keeps the sunset place and gardener as normalised copies', async () => {
+    const { factory, options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    const shuffled = { hat: 'cap', clothes: 'plum', hairColour: 'red', hair: 'bun', skin: 'skin-6', presentation: 'boy' } as GardenerLook;
+    await store.saveSunsetPlace({ ...town, extra: 1 } as SunsetPlace);
+    await store.saveGardener(shuffled);
+    expect(await store.loadSunsetPlace()).toEqual(town);
+    const look = await store.loadGardener();
+    expect(look).toEqual(shuffled);
+    expect(Object.keys(look ?? {})[0]).toBe('presentation');
+    expect(await rawRows(factory, 'profile')).toEqual([
+      { key: 'gardener', value: { presentation: 'boy', skin: 'skin-6', hair: 'bun', hairColour: 'red', clothes: 'plum', hat: 'cap' } },
+      { key: 'sunsetPlace', value: town },
+    ]);
+  });
+
+  it('skips a stored place of an unknown shape with one warning, keeps the row, and lets a save replace it', async () => {
+    const { factory, options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    await store.loadCare();
+    const db = await openRaw(factory);
+    await db.put('profile' as never, { key: 'sunsetPlace', value: { kind: 'garden' } } as never);
+    await db.put('profile' as never, { key: 'gardener', value: { ...defaultGardenerLook, hat: 'Cap' } } as never);
+    await db.put('profile' as never, { key: 'pastKeys', value: [keyA, 'short'] } as never);
+    db.close();
+
+    expect(await store.loadSunsetPlace()).toBeNull();
+    expect(warn).toHaveBeenCalledTimes(1);
+    expect(warn).toHaveBeenCalledWith('storage: the saved sunset place has an unknown shape; asking again', { kind: 'garden' });
+    expect(await store.loadGardener()).toBeNull();
+    expect(warn).toHaveBeenLastCalledWith('storage: the saved gardener has an unknown shape; asking again', { ...defaultGardenerLook, hat: 'Cap' });
+    expect(await store.loadPastKeys()).toEqual([]);
+    expect(warn).toHaveBeenLastCalledWith('storage: the past keys have an unknown shape; ignoring them', [keyA, 'short']);
+    expect(warn).toHaveBeenCalledTimes(3);
+
+    expect(await rawRows(factory, 'profile')).toHaveLength(3);
+    await store.saveSunsetPlace({ kind: 'device-zone' });
+    expect(await store.loadSunsetPlace()).toEqual({ kind: 'device-zone' });
+  });
+
+  it.each([
+    ['saveSunsetPlace', (s: Store) => s.saveSunsetPlace({ kind: 'garden' } as unknown as SunsetPlace), 'storage: refusing to save a sunset place of an unknown shape'],
+    ['saveGardener', (s: Store) => s.saveGardener({ ...defaultGardenerLook, cape: 'red' } as GardenerLook), 'storage: refusing to save a gardener of an unknown shape'],
+    ['appendCare', (s: Store) => s.appendCare({ ...careAt(1), note: 'x' } as CareEvent), 'storage: refusing to append a care event of an unknown shape'],
+    ['appendOpened', (s: Store) => s.appendOpened({ ...petalAt(1), messageId: null } as unknown as OpenedPetal), 'storage: refusing to append an opened petal of an unknown shape'],
+    ['keepIdentity', (s: Store) => s.keepIdentity({ publicKey: keyA, privateKey: 'secret' } as unknown as Identity), 'storage: refusing to keep an identity of an unknown shape'],
+  ])('%s refuses a record of an unknown shape, writes nothing and sends no notice', async (_, write, message) => {
+    const { factory, options } = freshDb();
+    const name = channelName();
+    const writer = track(openStore(options, { channel: name }));
+    const other = track(openStore(options, { channel: name }));
+    const heard: Notice[] = [];
+    other.onChange((n) => heard.push(n));
+    await expect(write(writer)).rejects.toThrow(new TypeError(message));
+    await expect(write(writer)).rejects.toBeInstanceOf(TypeError);
+    // A notice sent afterwards arrives alone: nothing went out before it.
+    await writer.saveGardener(defaultGardenerLook);
+    await vi.waitFor(() => expect(heard).toEqual(['gardener']));
+    expect(await rawRows(factory, 'events')).toEqual([]);
+    expect(await rawRows(factory, 'keys')).toEqual([]);
+    expect(await rawRows(factory, 'profile')).toEqual([{ key: 'gardener', value: defaultGardenerLook }]);
+  });
+});
+
+describe('the care log', () => {
+  it('comes back in the order of appending, whatever the time stamps', async () => {
+    const { options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    await store.appendCare(careAt(300, 'water'));
+    await store.appendOpened(petalAt(250));
+    await store.appendCare(careAt(100));
+    expect(await store.loadCare()).toEqual([careAt(300, 'water'), careAt(100)]);
+    expect(await store.loadOpened()).toEqual([petalAt(250)]);
+  });
+
+  it('writes two appends started together in the order they were started', async () => {
+    const { factory, options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    await Promise.all([store.appendCare(careAt(2)), store.appendCare(careAt(1)), store.appendOpened(petalAt(3))]);
+    expect(await rawRows(factory, 'events')).toEqual([
+      { id: 1, event: careAt(2) },
+      { id: 2, event: careAt(1) },
+      { id: 3, event: petalAt(3) },
+    ]);
+  });
+
+  it('skips bad rows with the exact warnings and never removes them', async () => {
+    const { factory, options } = freshDb();
+    const noMessage: Record<string, unknown> = { ...petalAt(5) };
+    delete noMessage.messageId;
+    const planted = [careAt(1), noMessage, { ...careAt(2), kind: 'note' }, 'not an object', petalAt(6), careAt(3)];
+    await plantEvents(factory, planted);
+    const store = track(openStore(options, { channel: null }));
+
+    expect(await store.loadCare()).toEqual([careAt(1), careAt(3)]);
+    expect(warn.mock.calls).toEqual([
+      ['storage: a care event has an unknown shape; it is skipped, not removed', { id: 3, event: { ...careAt(2), kind: 'note' } }],
+      ['storage: a care event has an unknown shape; it is skipped, not removed', { id: 4, event: 'not an object' }],
+    ]);
+    warn.mockClear();
+
+    expect(await store.loadOpened()).toEqual([petalAt(6)]);
+    expect(warn.mock.calls).toEqual([
+      ['storage: an opened petal has an unknown shape; it is skipped, not removed', { id: 2, event: noMessage }],
+    ]);
+    expect(await rawRows(factory, 'events')).toHaveLength(planted.length);
+  });
+});
+
+describe('identity', () => {
+  it('keeps the first identity; a second offer gives the first back', async () => {
+    const { factory, options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    const [first, second] = await pair();
+    expect(await store.keepIdentity({ publicKey: keyA, privateKey: first })).toEqual({ publicKey: keyA, privateKey: first });
+    const again = await store.keepIdentity({ publicKey: keyB, privateKey: second });
+    expect(again.publicKey).toBe(keyA);
+    expect(again.privateKey).toBeInstanceOf(CryptoKey);
+    expect(Object.keys(again)).toEqual(['publicKey', 'privateKey']);
+    expect((await store.loadIdentity())?.publicKey).toBe(keyA);
+    expect(await rawRows(factory, 'keys')).toHaveLength(1);
+  });
+
+  it('two offers made at once keep one identity', async () => {
+    const { options } = freshDb();
+    const a = track(openStore(options, { channel: null }));
+    const b = track(openStore(options, { channel: null }));
+    const [first, second] = await pair();
+    const kept = await Promise.all([a.keepIdentity({ publicKey: keyA, privateKey: first }), b.keepIdentity({ publicKey: keyB, privateKey: second })]);
+    expect(kept[0].publicKey).toBe(kept[1].publicKey);
+  });
+
+  it('never overwrites a "self" row that is not an identity', async () => {
+    const { factory, options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    await store.loadCare();
+    const db = await openRaw(factory);
+    await db.put('keys' as never, { id: 'self', publicKey: keyA, privateKey: 'bytes' } as never);
+    db.close();
+    const [key] = await pair();
+    await expect(store.keepIdentity({ publicKey: keyB, privateKey: key })).rejects.toMatchObject({ name: 'ConstraintError' });
+    expect(await rawRows(factory, 'keys')).toEqual([{ id: 'self', publicKey: keyA, privateKey: 'bytes' }]);
+    expect(await store.loadIdentity()).toBeNull();
+    expect(warn).not.toHaveBeenCalled();
+  });
+});
+
+describe('upgrade from version 1', () => {
+  it('adds the empty tables and keeps the profile rows', async () => {
+    const { factory, options } = freshDb();
+    const v1 = await openRaw(factory, 1, (db) => db.createObjectStore('profile', { keyPath: 'key' }));
+    await v1.put('profile' as never, { key: 'sunsetPlace', value: town } as never);
+    await v1.put('profile' as never, { key: 'gardener', value: defaultGardenerLook } as never);
+    v1.close();
+
+    const store = track(openStore(options, { channel: null }));
+    expect(await store.loadSunsetPlace()).toEqual(town);
+    expect(await store.loadGardener()).toEqual(defaultGardenerLook);
+    expect(await store.loadCare()).toEqual([]);
+    expect(await store.loadIdentity()).toBeNull();
+    await store.appendCare(careAt(1));
+    const db = await openRaw(factory);
+    expect(db.version).toBe(2);
+    expect([...db.objectStoreNames].sort()).toEqual(['events', 'keys', 'profile']);
+    db.close();
+  });
+});
+
+describe('change notices', () => {
+  async function twoPages(settings?: StoreSettings) {
+    const { options } = freshDb();
+    const s = settings ?? { channel: channelName() };
+    const a = track(openStore(options, s));
+    const b = track(openStore(options, s));
+    const heardA: Notice[] = [];
+    const heardB: Notice[] = [];
+    a.onChange((n) => heardA.push(n));
+    b.onChange((n) => heardB.push(n));
+    return { a, b, heardA, heardB };
+  }
+
+  it('reach the other page and not the sender', async () => {
+    const { a, heardA, heardB } = await twoPages();
+    await a.appendCare(careAt(1));
+    await a.appendOpened(petalAt(1));
+    await a.saveSunsetPlace(town);
+    await a.saveGardener(defaultGardenerLook);
+    await a.importRose({ format: 'ambrin-rose', version: 2, keys: [keyB], events: [], opened: [] }, keyA);
+    await vi.waitFor(() => expect(heardB).toEqual(['log', 'log', 'place', 'gardener', 'log']));
+    expect(heardA).toEqual([]);
+  });
+
+  it('are neither sent nor received with channel null', async () => {
+    const name = channelName();
+    const { options } = freshDb();
+    const silent = track(openStore(options, { channel: null }));
+    const listener = track(openStore(options, { channel: name }));
+    const heard: Notice[] = [];
+    const heardSilent: Notice[] = [];
+    listener.onChange((n) => heard.push(n));
+    silent.onChange((n) => heardSilent.push(n));
+    await silent.appendCare(careAt(1));
+    await silent.saveSunsetPlace(town);
+    const probe = track(openStore(options, { channel: name }));
+    await probe.saveGardener(defaultGardenerLook);
+    await vi.waitFor(() => expect(heard).toEqual(['gardener']));
+    expect(heardSilent).toEqual([]);
+    expect(await silent.loadCare()).toEqual([careAt(1)]);
+  });
+
+  it('pass only the three notice texts to listeners, in the order added, once each', async () => {
+    const name = channelName();
+    const { options } = freshDb();
+    const store = track(openStore(options, { channel: name }));
+    const order: string[] = [];
+    const first = (n: Notice) => order.push(`first:${n}`);
+    const second = (n: Notice) => order.push(`second:${n}`);
+    store.onChange(first);
+    store.onChange(second);
+    store.onChange(first);
+    const removeLater = store.onChange((n) => order.push(`removed:${n}`));
+    removeLater();
+    const sender = new BroadcastChannel(name);
+    for (const message of ['note', 'LOG', { notice: 'log' }, 42, 'log ', 'place']) sender.postMessage(message);
+    sender.close();
+    await vi.waitFor(() => expect(order).toEqual(['first:place', 'second:place']));
+  });
+
+  it('log a failing listener at error level and go on with the next', async () => {
+    const { a, b, heardB } = await twoPages();
+    const boom = new Error('listener broke');
+    const rejected = new Error('listener rejected');
+    b.onChange(() => {
+      throw boom;
+    });
+    b.onChange(() => Promise.reject(rejected));
+    const after: Notice[] = [];
+    b.onChange((n) => after.push(n));
+    await a.saveSunsetPlace(town);
+    await vi.waitFor(() => expect(after).toEqual(['place']));
+    expect(heardB).toEqual(['place']);
+    await vi.waitFor(() => expect(error).toHaveBeenCalledTimes(2));
+    expect(error).toHaveBeenCalledWith('storage: a listener for changes in another tab failed', boom);
+    expect(error).toHaveBeenCalledWith('storage: a listener for changes in another tab failed', rejected);
+  });
+
+  it('warn when posting fails, and the write still stands', async () => {
+    const { options } = freshDb();
+    const store = track(openStore(options, { channel: channelName() }));
+    const failure = new DOMException('closed', 'InvalidStateError');
+    vi.spyOn(BroadcastChannel.prototype, 'postMessage').mockImplementation(() => {
+      throw failure;
+    });
+    await expect(store.appendCare(careAt(1))).resolves.toBeUndefined();
+    expect(warn).toHaveBeenCalledWith('storage: could not tell the other tabs about a change; they will see it on their next load', failure);
+    expect(await store.loadCare()).toEqual([careAt(1)]);
+  });
+
+  it('work without a platform channel', async () => {
+    const saved = globalThis.BroadcastChannel;
+    vi.stubGlobal('BroadcastChannel', undefined);
+    try {
+      const { options } = freshDb();
+      const store = track(openStore(options));
+      await store.saveGardener(defaultGardenerLook);
+      expect(await store.loadGardener()).toEqual(defaultGardenerLook);
+    } finally {
+      vi.stubGlobal('BroadcastChannel', saved);
+    }
+  });
+});
+
+describe('close', () => {
+  it('stops listeners, fails every later operation and lets the database go', async () => {
+    const { factory, options } = freshDb();
+    const name = channelName();
+    const store = openStore(options, { channel: name });
+    const other = track(openStore(options, { channel: name }));
+    const heard: Notice[] = [];
+    store.onChange((n) => heard.push(n));
+    await store.appendCare(careAt(1));
+    store.close();
+    await other.saveGardener(defaultGardenerLook);
+    const [key] = await pair();
+    const operations: (() => Promise<unknown>)[] = [
+      () => store.loadSunsetPlace(),
+      () => store.saveSunsetPlace(town),
+      () => store.loadGardener(),
+      () => store.saveGardener(defaultGardenerLook),
+      () => store.appendCare(careAt(2)),
+      () => store.loadCare(),
+      () => store.appendOpened(petalAt(2)),
+      () => store.loadOpened(),
+      () => store.keepIdentity({ publicKey: keyA, privateKey: key }),
+      () => store.loadIdentity(),
+      () => store.loadPastKeys(),
+      () => store.exportRose(keyA),
+      () => store.importRose({ format: 'ambrin-rose', version: 2, keys: [keyB], events: [], opened: [] }, keyA),
+    ];
+    for (const operation of operations) await expect(operation()).rejects.toThrow('storage: the store is closed');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(heard).toEqual([]);
+    expect(await rawRows(factory, 'events')).toEqual([{ id: 1, event: careAt(1) }]);
+    // Its connection is closed, so an upgrade elsewhere is not held up by it.
+    other.close();
+    const next = await openRaw(factory, 3);
+    expect(next.version).toBe(3);
+    next.close();
+  });
+
+  it('fails each operation with the database error when the database cannot be opened', async () => {
+    const { factory, options } = freshDb();
+    const failure = new DOMException('no room', 'UnknownError');
+    vi.spyOn(factory, 'open').mockImplementation(() => {
+      throw failure;
+    });
+    const store = track(openStore(options, { channel: null }));
+    await expect(store.loadCare()).rejects.toBe(failure);
+    await expect(store.saveGardener(defaultGardenerLook)).rejects.toBe(failure);
+  });
+});
+
+describe('importRose', () => {
+  function roseOf(keys: string[], events: unknown[], opened: unknown[] = []) {
+    return { format: 'ambrin-rose', version: 2, keys, events, opened };
+  }
+
+  it('adds new records after the old ones and counts them', async () => {
+    const { factory, options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    await store.appendCare(careAt(500));
+    await store.appendOpened(petalAt(500));
+    const counts = await store.importRose(
+      roseOf([keyB, keyA, keyB], [careAt(10, 'water', keyB), careAt(500), careAt(10, 'water', keyB), { ...careAt(10, 'water', keyB), amount: 0.25 }], [petalAt(500), petalAt(20, 'dusk')]),
+      keyA,
+    );
+    expect(counts).toEqual({ added: 2, petals: 1 });
+    expect((await rawRows(factory, 'events')).map((row) => (row as { id: number }).id)).toEqual([1, 2, 3, 4, 5]);
+    expect(await store.loadCare()).toEqual([careAt(500), careAt(10, 'water', keyB), { ...careAt(10, 'water', keyB), amount: 0.25 }]);
+    expect(await store.loadOpened()).toEqual([petalAt(500), petalAt(20, 'dusk')]);
+    expect(await store.loadPastKeys()).toEqual([keyB]);
+  });
+
+  it('adds nothing when a file just saved here is brought back, and leaves the past keys as they were', async () => {
+    const { options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    await store.importRose(roseOf([keyB, keyC], [careAt(1, 'weed', keyB)]), keyA);
+    await store.appendCare(careAt(2));
+    await store.appendOpened(petalAt(3));
+    const doc = await store.exportRose(keyA);
+    expect(doc.keys).toEqual([keyA, keyB, keyC]);
+    const text = writeRoseFile(doc);
+    expect(text.startsWith('{\n "format": "ambrin-rose",\n "version": 2,\n "keys": [\n  "' + keyA + '"')).toBe(true);
+    expect(await store.importRose(JSON.parse(text), keyA)).toEqual({ added: 0, petals: 0 });
+    expect(await store.loadPastKeys()).toEqual([keyB, keyC]);
+    expect(await store.loadCare()).toHaveLength(2);
+  });
+
+  it('keeps the stored past keys first, takes each key once and never the current key', async () => {
+    const { options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    await store.importRose(roseOf([keyC], []), keyA);
+    await store.importRose(roseOf([keyA, keyB, keyC, keyB], []), keyA);
+    expect(await store.loadPastKeys()).toEqual([keyC, keyB]);
+  });
+
+  it('uses the empty list for stored past keys of another shape, without a warning', async () => {
+    const { factory, options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    await store.loadCare();
+    const db = await openRaw(factory);
+    await db.put('profile' as never, { key: 'pastKeys', value: 'nonsense' } as never);
+    db.close();
+    await store.importRose(roseOf([keyB], []), keyA);
+    expect(await store.loadPastKeys()).toEqual([keyB]);
+    expect(warn).not.toHaveBeenCalled();
+  });
+
+  it('sends "log" also when nothing was new', async () => {
+    const name = channelName();
+    const { options } = freshDb();
+    const store = track(openStore(options, { channel: name }));
+    const other = track(openStore(options, { channel: name }));
+    const heard: Notice[] = [];
+    other.onChange((n) => heard.push(n));
+    expect(await store.importRose(roseOf([keyA], []), keyA)).toEqual({ added: 0, petals: 0 });
+    await vi.waitFor(() => expect(heard).toEqual(['log']));
+  });
+
+  describe('when a write fails inside the merge', () => {
+    async function failingMerge(fail: (original: IDBObjectStore['add'], self: IDBObjectStore, row: unknown) => IDBRequest) {
+      const { factory, options } = freshDb();
+      const name = channelName();
+      const store = track(openStore(options, { channel: name }));
+      const other = track(openStore(options, { channel: name }));
+      const heard: Notice[] = [];
+      other.onChange((n) => heard.push(n));
+      await store.appendCare(careAt(1));
+      await store.importRose(roseOf([keyB], []), keyA);
+      await vi.waitFor(() => expect(heard).toEqual(['log', 'log']));
+      heard.length = 0;
+
+      const original = FakeObjectStore.prototype.add;
+      let calls = 0;
+      const spy = vi.spyOn(FakeObjectStore.prototype, 'add').mockImplementation(function (this: IDBObjectStore, row: unknown) {
+        calls += 1;
+        return calls === 2 ? fail(original, this, row) : original.call(this, row);
+      });
+      const outcome = store.importRose(roseOf([keyC], [careAt(2), careAt(3), careAt(4)]), keyA);
+      await expect(outcome).rejects.toBeDefined();
+      spy.mockRestore();
+
+      expect(await rawRows(factory, 'events')).toEqual([{ id: 1, event: careAt(1) }]);
+      expect(await store.loadPastKeys()).toEqual([keyB]);
+      // The next notice arrives alone: the failed merge sent none.
+      await store.saveGardener(defaultGardenerLook);
+      await vi.waitFor(() => expect(heard).toEqual(['gardener']));
+      return outcome.catch((e: unknown) => e);
+    }
+
+    it('undoes the past keys and every row when the database refuses a row', async () => {
+      const failure = await failingMerge((original, self, row) => original.call(self, { ...(row as object), id: 1 }));
+      expect(failure).toMatchObject({ name: 'ConstraintError' });
+    });
+
+    it('undoes the past keys and every row when adding throws', async () => {
+      const boom = new DOMException('quota', 'QuotaExceededError');
+      const failure = await failingMerge(() => {
+        throw boom;
+      });
+      expect(failure).toBe(boom);
+    });
+  });
+});
