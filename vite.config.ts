@@ -16,6 +16,8 @@ export default defineConfig({
     outDir: here('./build/page'),
     emptyOutDir: true,
     target: 'es2022',
+    // Both engines that show the page (WebKitGTK 2.50, Chromium) read modern CSS as written.
+    cssTarget: ['chrome123', 'safari17.5'],
     modulePreload: false,
     assetsInlineLimit: 0,
     reportCompressedSize: false,

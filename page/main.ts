@@ -1,5 +1,4 @@
-import './layers.css';
-import '../app/game.css';
+import './style.css';
 import { start } from '../app/root';
 
 start();

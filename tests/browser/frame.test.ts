@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import { gameUrl, openPage, useBrowser } from './support/browser';
+import { gameUrl, openPage, pageUrl, useBrowser } from './support/browser';
 
 const browser = useBrowser();
 
@@ -121,6 +121,33 @@ describe('the content policy', () => {
     await expect.poll(async () => (await violations()).map((line) => line.split(' ')[0]).sort()).toEqual(
       expect.arrayContaining(['connect-src', 'script-src-elem', 'style-src-attr']),
     );
+    await context.close();
+  });
+});
+
+describe('routes with a letter', () => {
+  const heading = (page: Page) => page.locator('h1').textContent();
+  const focused = (page: Page) => page.evaluate(() => document.activeElement?.textContent ?? '');
+
+  test('"#letter" at start shows the letter with no forced focus; the way back focuses the garden heading', async () => {
+    const { page, context } = await openPage(browser(), `${pageUrl('frame')}#letter`);
+    await expect.poll(() => heading(page)).toBe('A Letter from the Gardener');
+    expect(await page.locator('article h2').textContent()).toBe('Dear gardener');
+    expect(await page.evaluate(() => document.activeElement === document.body)).toBe(true);
+    await page.getByRole('link', { name: 'Back to the garden' }).click();
+    await expect.poll(() => heading(page)).toBe('Ambrin Tesk');
+    expect(await focused(page)).toBe('Ambrin Tesk');
+    await page.getByRole('link', { name: 'A Letter from the Gardener' }).click();
+    await expect.poll(() => focused(page)).toBe('A Letter from the Gardener');
+    await context.close();
+  });
+
+  test('a route change that keeps the view moves nothing', async () => {
+    const { page, context } = await openPage(browser(), pageUrl('frame'));
+    await expect.poll(() => heading(page)).toBe('Ambrin Tesk');
+    await page.evaluate(() => (location.hash = '#garden'));
+    await expect.poll(() => page.evaluate(() => location.hash)).toBe('#garden');
+    expect(await page.evaluate(() => document.activeElement === document.body)).toBe(true);
     await context.close();
   });
 });
