@@ -1,9 +1,53 @@
 import { mount } from 'svelte';
+import { identityForViews } from '../keeping/identity';
+import { openStore } from '../keeping/store';
+import { guessTown } from '../places/zoneGuess';
+import { letterText } from './letter-text';
 import Shell from './Shell.svelte';
+import { makeUpdateCheck } from './update';
+import {
+  importCatalogue,
+  makeKeeping,
+  makeSaveFile,
+  makeSunsetServices,
+  makeWiring,
+  pageSaveHost,
+  readDeviceZone,
+} from './wiring';
 
-/** Starts the page: mounts the frame on the document's #app element. */
-export function start(doc: Document = document): void {
+/**
+ * Starts the page: builds the services over the device's store and mounts the
+ * page shell on the document's #app element. Runs once per page.
+ */
+export function start(doc: Pick<Document, 'getElementById'> = document): void {
   const target = doc.getElementById('app');
+  // Nothing is opened or shown on a page that has nowhere to show it.
   if (!target) throw new Error('index.html has no #app element');
-  mount(Shell, { target, props: { letter: '' } });
+
+  const zone = readDeviceZone();
+  const store = openStore();
+  const guess = guessTown(zone);
+  const now = () => Date.now();
+
+  const sunset = makeSunsetServices({ store, guess, importCatalogue, now });
+  const rose = makeWiring({
+    store,
+    deviceZone: zone,
+    identity: identityForViews(store),
+    now,
+    keeping: makeKeeping(globalThis.navigator?.storage),
+    saveFile: makeSaveFile(pageSaveHost()),
+  });
+  const update = makeUpdateCheck();
+
+  mount(Shell, {
+    target,
+    props: {
+      letter: letterText,
+      sunset,
+      rose,
+      updateReady: update.updateReady,
+      onrefresh: (reload = true) => void update.refresh(reload),
+    },
+  });
 }

@@ -1,0 +1,231 @@
+// Builds the sunset services and the wiring from what the page has: the store,
+// the device's zone and guessed town, the catalogue, the identity work, the
+// clock, the storage manager and the means to save a file. Everything comes
+// in as an argument, so the services can be made anywhere with stand-ins.
+
+import type { ViewIdentity } from '../keeping/identity';
+import type { Town } from '../keeping/records';
+import type { Store } from '../keeping/store';
+import type { Sentence } from '../model/petals';
+import { catalogueLoader, type CatalogueModule } from '../places/loadCatalogue';
+import type {
+  ChangesOperation,
+  KeepingAnswer,
+  KeepingServices,
+  SaveFile,
+  SunsetServices,
+  Wiring,
+} from './services';
+
+/** Written into every care event and opened petal. */
+export const clientVersion = '0.1.3';
+
+/** No sentence ships with this version, so no folded petal is ever offered. */
+export const sentences: readonly Sentence[] = Object.freeze([]);
+
+/** The system's IANA time zone, as the platform's date formatting resolves it with no zone given. */
+export function readDeviceZone(): string {
+  return Intl.DateTimeFormat().resolvedOptions().timeZone;
+}
+
+// ---------------------------------------------------------------------------
+// The town catalogue
+
+export type CatalogueImporter = () => Promise<CatalogueModule>;
+
+/** Brings in the catalogue, which the bundler keeps as a chunk of its own. */
+export const importCatalogue: CatalogueImporter = () => import('../places/catalogue');
+
+// ---------------------------------------------------------------------------
+// The sunset services
+
+export type SunsetDeps = {
+  readonly store: Pick<Store, 'loadSunsetPlace' | 'saveSunsetPlace' | 'onChange'>;
+  readonly guess: Town | null;
+  readonly importCatalogue: CatalogueImporter;
+  readonly now: () => number;
+};
+
+function onNotice(store: Pick<Store, 'onChange'>, notice: 'log' | 'place'): ChangesOperation {
+  return (listener) =>
+    store.onChange((received) => {
+      if (received === notice) listener();
+    });
+}
+
+export function makeSunsetServices(deps: SunsetDeps): SunsetServices {
+  const { store, now } = deps;
+  return {
+    guess: deps.guess,
+    // One load for every search made while it runs; a failed load is forgotten.
+    search: catalogueLoader(deps.importCatalogue),
+    load: () => store.loadSunsetPlace(),
+    save: (place) => store.saveSunsetPlace(place),
+    now: () => now(),
+    changes: onNotice(store, 'place'),
+  };
+}
+
+// ---------------------------------------------------------------------------
+// Keeping the storage
+
+/** The Storage Manager, or whatever part of it the platform offers. */
+export type StorageManagerLike = {
+  readonly persisted?: () => Promise<boolean>;
+  readonly persist?: () => Promise<boolean>;
+};
+
+export function makeKeeping(storage: StorageManagerLike | null | undefined): KeepingServices {
+  return {
+    where: 'app',
+    persisted: async (): Promise<KeepingAnswer> =>
+      typeof storage?.persisted === 'function' ? (await storage.persisted()) === true : null,
+    persist: async (): Promise<KeepingAnswer> =>
+      typeof storage?.persist === 'function' ? (await storage.persist()) === true : null,
+  };
+}
+
+// ---------------------------------------------------------------------------
+// Saving a file
+
+export const fileSavedEvent = 'ambrin-file-saved';
+/** How long a download's temporary address outlives the click that started it. */
+export const downloadReleaseMs = 10000;
+
+type SaveBridge = { readonly save: (fileName: string, text: string) => unknown };
+
+export type SaveHost = {
+  /** The page's global scope; a host may put a save bridge on it as `ambrinFile`. */
+  readonly window: Pick<Window, 'addEventListener' | 'removeEventListener'>;
+  readonly document: Pick<Document, 'createElement' | 'body'>;
+  readonly urls: { createObjectURL(blob: Blob): string; revokeObjectURL(url: string): void };
+  readonly setTimeout: (run: () => void, ms: number) => unknown;
+};
+
+function bridgeOf(scope: object): SaveBridge | null {
+  const bridge: unknown = (scope as { ambrinFile?: unknown }).ambrinFile;
+  if (typeof bridge !== 'object' || bridge === null) return null;
+  return typeof (bridge as { save?: unknown }).save === 'function' ? (bridge as SaveBridge) : null;
+}
+
+export function makeSaveFile(host: SaveHost): SaveFile {
+  let waiting: Promise<boolean> | null = null;
+
+  function throughBridge(bridge: SaveBridge, fileName: string, text: string): Promise<boolean> {
+    // A save screen is already open: this call shares its answer and saves nothing of its own.
+    if (waiting) return waiting;
+    let answer!: (saved: boolean) => void;
+    const wait = new Promise<boolean>((resolve) => (answer = resolve));
+    waiting = wait;
+    let done = false;
+    const finish = (saved: boolean) => {
+      if (done) return;
+      done = true;
+      host.window.removeEventListener(fileSavedEvent, onSaved);
+      if (waiting === wait) waiting = null;
+      answer(saved);
+    };
+    const failed = (error: unknown) => {
+      console.error('keep: the app could not open the save screen', error);
+      finish(false);
+    };
+    function onSaved(event: Event) {
+      finish((event as Event & { readonly detail?: unknown }).detail === true);
+    }
+    host.window.addEventListener(fileSavedEvent, onSaved);
+    try {
+      const started = bridge.save(fileName, text);
+      // A bridge that answers with a promise may also fail later; no event would come then.
+      if (typeof (started as PromiseLike<unknown> | null)?.then === 'function') {
+        Promise.resolve(started).catch(failed);
+      }
+    } catch (error) {
+      failed(error);
+    }
+    return wait;
+  }
+
+  function asDownload(fileName: string, text: string): undefined {
+    const address = host.urls.createObjectURL(new Blob([text], { type: 'application/json' }));
+    try {
+      const link = host.document.createElement('a');
+      link.href = address;
+      link.download = fileName;
+      host.document.body.append(link);
+      link.click();
+      link.remove();
+    } finally {
+      // The download has only started when the click returns; the address must outlive it.
+      host.setTimeout(() => host.urls.revokeObjectURL(address), downloadReleaseMs);
+    }
+    return undefined;
+  }
+
+  return (fileName, text) => {
+    const bridge = bridgeOf(host.window);
+    return bridge ? throughBridge(bridge, fileName, text) : asDownload(fileName, text);
+  };
+}
+
+/** The page's own save host. */
+export function pageSaveHost(): SaveHost {
+  return {
+    window,
+    document,
+    urls: URL,
+    setTimeout: (run, ms) => setTimeout(run, ms),
+  };
+}
+
+// ---------------------------------------------------------------------------
+// The wiring
+
+export type WiringDeps = {
+  readonly store: Omit<Store, 'close' | 'keepIdentity' | 'loadIdentity' | 'loadSunsetPlace' | 'saveSunsetPlace'>;
+  readonly deviceZone: string;
+  readonly identity: () => Promise<ViewIdentity>;
+  readonly now: () => number;
+  readonly keeping: KeepingServices;
+  readonly saveFile: SaveFile;
+};
+
+export function makeWiring(deps: WiringDeps): Wiring {
+  const { store, keeping, now } = deps;
+  let askedToKeep = false;
+
+  async function appendCare(event: Parameters<Wiring['appendCare']>[0]): Promise<void> {
+    await store.appendCare(event);
+    // Once the garden holds care worth keeping, ask the browser once not to clear it.
+    if (askedToKeep) return;
+    askedToKeep = true;
+    const failed = (error: unknown) => console.error('keep: asking the browser to keep the garden failed', error);
+    try {
+      keeping.persist().catch(failed);
+    } catch (error) {
+      failed(error);
+    }
+  }
+
+  return {
+    identity: deps.identity,
+    loadCare: () => store.loadCare(),
+    appendCare,
+    sentences,
+    loadOpened: () => store.loadOpened(),
+    appendOpened: (petal) => store.appendOpened(petal),
+    gardener: {
+      load: () => store.loadGardener(),
+      save: (look) => store.saveGardener(look),
+    },
+    changes: onNotice(store, 'log'),
+    clientVersion,
+    deviceZone: deps.deviceZone,
+    now: () => now(),
+    pastKeys: () => store.loadPastKeys(),
+    exportRose: (currentKey) => store.exportRose(currentKey),
+    importRose: (file, currentKey) => store.importRose(file, currentKey),
+    saveFile: deps.saveFile,
+    keeping,
+    installHint: false,
+  };
+}
