@@ -1,0 +1,95 @@
+// Zone names that need handling of their own when the catalogue and the zone
+// guess table are derived.
+
+/**
+ * Zones of zone.tab that no catalogue town is filed under. Their reference
+ * points lie near towns that belong to a neighbouring zone, so they are left
+ * out of the nearest-zone choice, and the zone guess table names them after
+ * the zone itself, at the zone's reference point.
+ */
+export const zonesWithoutTowns: readonly string[] = [
+  'Australia/Lord_Howe',
+  'Antarctica/Macquarie',
+  'Australia/Eucla',
+  'America/Noronha',
+  'America/Eirunepe',
+  'America/Glace_Bay',
+  'America/Resolute',
+  'America/Cambridge_Bay',
+  'America/Fort_Nelson',
+  'America/Dawson',
+  'Pacific/Easter',
+  'Pacific/Kosrae',
+  'America/Danmarkshavn',
+  'America/Scoresbysund',
+  'Indian/Chagos',
+  'Pacific/Kanton',
+  'Pacific/Kiritimati',
+  'Pacific/Kwajalein',
+  'Asia/Hovd',
+  'America/Matamoros',
+  'America/Ciudad_Juarez',
+  'America/Ojinaga',
+  'Pacific/Norfolk',
+  'Pacific/Nauru',
+  'Pacific/Niue',
+  'Pacific/Chatham',
+  'Pacific/Marquesas',
+  'Pacific/Gambier',
+  'Pacific/Bougainville',
+  'America/Miquelon',
+  'Pacific/Pitcairn',
+  'Europe/Astrakhan',
+  'Europe/Saratov',
+  'Asia/Barnaul',
+  'Pacific/Fakaofo',
+  'America/Indiana/Marengo',
+  'America/Indiana/Petersburg',
+  'America/Yakutat',
+  'America/Adak',
+  'America/Anguilla',
+  'America/St_Barthelemy',
+  'America/Kralendijk',
+  'America/Atikokan',
+  'America/Creston',
+  'Indian/Cocos',
+  'Indian/Christmas',
+  'Pacific/Chuuk',
+  'Europe/Guernsey',
+  'Europe/Jersey',
+  'America/Marigot',
+  'America/Montserrat',
+  'Atlantic/St_Helena',
+  'America/Lower_Princes',
+  'Indian/Kerguelen',
+  'Pacific/Midway',
+  'Pacific/Wake',
+  'America/Tortola',
+  'Pacific/Wallis',
+];
+
+/**
+ * Older names that devices still report, each with the current name whose
+ * guess it shares.
+ */
+export const zoneAliases: readonly (readonly [older: string, current: string])[] = [
+  ['Asia/Calcutta', 'Asia/Kolkata'],
+  ['America/Buenos_Aires', 'America/Argentina/Buenos_Aires'],
+  ['Asia/Saigon', 'Asia/Ho_Chi_Minh'],
+  ['Asia/Rangoon', 'Asia/Yangon'],
+  ['Europe/Kiev', 'Europe/Kyiv'],
+  ['America/Cordoba', 'America/Argentina/Cordoba'],
+  ['America/Indianapolis', 'America/Indiana/Indianapolis'],
+  ['America/Louisville', 'America/Kentucky/Louisville'],
+  ['Asia/Katmandu', 'Asia/Kathmandu'],
+  ['America/Mendoza', 'America/Argentina/Mendoza'],
+  ['Africa/Asmera', 'Africa/Asmara'],
+  ['America/Jujuy', 'America/Argentina/Jujuy'],
+  ['America/Catamarca', 'America/Argentina/Catamarca'],
+  ['America/Godthab', 'America/Nuuk'],
+  ['Atlantic/Faeroe', 'Atlantic/Faroe'],
+  ['Pacific/Ponape', 'Pacific/Pohnpei'],
+  ['Pacific/Enderbury', 'Pacific/Kanton'],
+  ['America/Coral_Harbour', 'America/Atikokan'],
+  ['Pacific/Truk', 'Pacific/Chuuk'],
+];
