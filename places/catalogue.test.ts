@@ -1,0 +1,310 @@
+import { describe, expect, test } from 'vitest';
+import { asSunsetPlace, type Town } from '../keeping/records';
+import * as data from './catalogueData';
+import { allTowns, buildSearchIndex, catalogueTables, normalize, normalizePieces, searchTowns } from './catalogue';
+
+const { countries, zones, rows } = catalogueTables();
+
+/** The normalised form exactly as the steps say, with no short cuts, to hold the fast one against. */
+const stepByStep = (text: string) =>
+  text
+    .normalize('NFD')
+    .replace(/\p{M}/gu, '')
+    .toLowerCase()
+    .replace(/[^\p{L}\p{N}]+/gu, ' ')
+    .replace(/^ +| +$/g, '');
+
+const described = (towns: readonly Town[]) =>
+  towns.map((t) => [t.name, t.region, t.country].join(' / '));
+
+describe('normalize', () => {
+  test.each([
+    ['São Paulo', 'sao paulo'],
+    ['Sao Paulo', 'sao paulo'],
+    ['Zürich', 'zurich'],
+    ['ZURICH', 'zurich'],
+    ['Londonderry/Derry', 'londonderry derry'],
+    ['  --St. Petersburg!! ', 'st petersburg'],
+    ['.,;:!?/-', ''],
+    ['', ''],
+    ['İstanbul', 'istanbul'],
+    ['IZMIR', 'izmir'],
+    ['Ærøskøbing', 'ærøskøbing'],
+    ['Łódź', 'łodz'],
+    ['Baden-Württemberg 2', 'baden wurttemberg 2'],
+    ['Ma\u2019an', 'ma an'],
+    ['Granada\u200e', 'granada'],
+    ['Tab\there\u00a0and\u2003there', 'tab here and there'],
+  ])('%j gives %j', (text, expected) => {
+    expect(normalize(text)).toBe(expected);
+    expect(stepByStep(text)).toBe(expected);
+  });
+
+  test('agrees with the steps on every name, alternate name, region and country of the catalogue', () => {
+    const texts = [data.names, data.alternates, data.regionNames, data.countryNames].flatMap((t) => t.split(/[\n|]/));
+    const differing = texts.filter((t) => normalize(t) !== stepByStep(t));
+    expect(differing).toEqual([]);
+  });
+
+  test('the index normalises each piece as normalize does, a column at a time', () => {
+    for (const column of [data.names, data.alternates, data.regionNames, data.countryNames]) {
+      const pieces = column.split('\n').map((line) => line.split('|').map(stepByStep).join('|'));
+      expect(normalizePieces(column).split('\n')).toEqual(pieces);
+    }
+    expect(normalizePieces(' A-b |\u00e9\u0301 .\n\n| x ')).toBe('a b|e\n\n|x');
+  });
+});
+
+describe('searchTowns', () => {
+  test('"London" gives the three Londons by population, then Londonderry/Derry, then East and New London', () => {
+    const expected = [
+      'London / Westminster / United Kingdom',
+      'London / Ontario / Canada',
+      'London / Kentucky / United States of America',
+      'Londonderry/Derry / Derry / United Kingdom',
+      'East London / Eastern Cape / South Africa',
+      'New London / Connecticut / United States of America',
+    ];
+    expect(described(searchTowns('London'))).toEqual(expected);
+    expect(described(searchTowns('london'))).toEqual(expected);
+    expect(described(searchTowns('  LONDON  '))).toEqual(expected);
+  });
+
+  test.each([
+    ['London, Ontario', ['London / Ontario / Canada']],
+    ['London, Ont', ['London / Ontario / Canada']],
+    ['London,ontario', ['London / Ontario / Canada']],
+    [
+      'London, united',
+      [
+        'London / Westminster / United Kingdom',
+        'London / Kentucky / United States of America',
+        'Londonderry/Derry / Derry / United Kingdom',
+        'New London / Connecticut / United States of America',
+      ],
+    ],
+    ['London, uk', []],
+    // The whole filter anywhere in the place text, or its first word at the start of a word.
+    ['London, ted kingdom', ['London / Westminster / United Kingdom', 'Londonderry/Derry / Derry / United Kingdom']],
+    ['London, kentucky usa', ['London / Kentucky / United States of America']],
+    ['Paris, fr', ['Paris / Île-de-France / France']],
+    ['Paris, Ile', ['Paris / Île-de-France / France']],
+    // Anything after a second comma is ignored, and an empty filter filters nothing.
+    ['London, Ontario, Canada, eh', ['London / Ontario / Canada']],
+    ['Zurich, , Germany', ['Zürich /  / Switzerland']],
+  ])('%j with its place filter', (text, expected) => {
+    expect(described(searchTowns(text))).toEqual(expected);
+  });
+
+  test('"Georgetown" gives both towns of the name, then George Town, then Janjanbureh by its old name', () => {
+    expect(described(searchTowns('Georgetown'))).toEqual([
+      'Georgetown / East Berbice-Corentyne / Guyana',
+      'Georgetown / Queensland / Australia',
+      'George Town / Pulau Pinang / Malaysia',
+      'Janjanbureh / Maccarthy Island / The Gambia',
+    ]);
+  });
+
+  test.each([
+    ['Bombay', 'Mumbai / Maharashtra / India'],
+    ['Koln', 'Cologne / Nordrhein-Westfalen / Germany'],
+    ['Köln', 'Cologne / Nordrhein-Westfalen / Germany'],
+    ['Tokio', 'Tokyo /  / Japan'],
+    ['Sao Paulo', 'São Paulo /  / Brazil'],
+    ['Zurich', 'Zürich /  / Switzerland'],
+  ])('%j gives %s first', (text, first) => {
+    expect(described(searchTowns(text))[0]).toBe(first);
+  });
+
+  test('"Sao Paulo" and "Zurich" find the accented names at rank 0, ahead of every other match', () => {
+    // Rank 0 comes first whatever the population: São Paulo and Zürich lead
+    // their lists although they are matched through the accents alone.
+    expect(searchTowns('Sao Paulo', 1)[0].name).toBe('São Paulo');
+    expect(searchTowns('Zurich', 1)[0].name).toBe('Zürich');
+  });
+
+  test('"São" gives eight towns, all beginning so, by population, São Paulo first', () => {
+    const found = searchTowns('São');
+    expect(found).toHaveLength(8);
+    expect(found[0].name).toBe('São Paulo');
+    expect(found.every((t) => normalize(t.name).startsWith('sao'))).toBe(true);
+    const order = found.map((t) => allTowns().indexOf(t));
+    expect(order).toEqual([...order].sort((a, b) => a - b));
+  });
+
+  test.each(['', '   ', '.,;!', '?!-', ',London', ', London, Ontario', ' , London'])(
+    '%j gives nothing',
+    (text) => {
+      expect(searchTowns(text)).toEqual([]);
+    },
+  );
+
+  test('ranks an equal name, then a name that begins so, then a later word, then alternate names', () => {
+    // York (0, 0), Yorkton (1), New York (2), then Leeds through an alternate name (4).
+    expect(searchTowns('york').map((t) => t.name)).toEqual(['York', 'York', 'Yorkton', 'New York', 'Leeds']);
+    // Bombo begins so (1); Mumbai only through its alternate name "Bombay" (4).
+    expect(searchTowns('bomb').map((t) => t.name)).toEqual(['Bombo', 'Mumbai']);
+    // The name's own words count before its alternate names: "Derry" is a
+    // later word of "Londonderry/Derry" (2) as well as an alternate name (3).
+    expect(searchTowns('Derry').map((t) => t.name)).toEqual(['Londonderry/Derry']);
+  });
+
+  test('a word inside a name counts only from its beginning', () => {
+    expect(searchTowns('ondon')).toEqual([]);
+  });
+
+  test.each([
+    [1, 1],
+    [3, 3],
+    [100, 6],
+    [0, 0],
+    [-1, 0],
+  ])('the limit %d gives %d towns for "London"', (limit, count) => {
+    expect(searchTowns('London', limit)).toHaveLength(count);
+  });
+
+  test('gives town records of the catalogue', () => {
+    const [london] = searchTowns('London');
+    expect(london).toEqual({
+      name: 'London',
+      region: 'Westminster',
+      country: 'United Kingdom',
+      lat: 51.5,
+      lon: -0.12,
+      timeZone: 'Europe/London',
+    });
+    expect(Object.keys(london)).toEqual(['name', 'region', 'country', 'lat', 'lon', 'timeZone']);
+  });
+
+  test('builds its index once and keeps it', () => {
+    searchTowns('a');
+    expect(buildSearchIndex()).toBe(buildSearchIndex());
+    expect(buildSearchIndex().names).toHaveLength(7342);
+  });
+});
+
+describe('the catalogue', () => {
+  const at = (n: number) => {
+    const r = rows[n - 1];
+    return [r.name, r.alternates, r.region, countries[r.country], r.lat, r.lon, zones[r.zone], r.population];
+  };
+
+  test.each([
+    [1, ['Tokyo', 'Tokio|Tóquio|Tokió|Tokyo prefektur', '', 'Japan', 35.69, 139.75, 'Asia/Tokyo', 35676]],
+    [4, ['Mumbai', 'Bombay|Bombaim|Mumbaj', 'Maharashtra', 'India', 19.02, 72.86, 'Asia/Kolkata', 18978]],
+    [
+      26,
+      ['London', 'Londres|Londra|Londen|Londyn|Luân Đôn', 'Westminster', 'United Kingdom', 51.5, -0.12, 'Europe/London', 8567],
+    ],
+    [1336, ['London', '', 'Ontario', 'Canada', 42.97, -81.25, 'America/Toronto', 347]],
+    [7032, ['Abau', '', 'Central', 'Papua New Guinea', -10.04, 148.57, 'Pacific/Port_Moresby', 0]],
+    [
+      7342,
+      [
+        'Zvëzdnyj',
+        'Zvezdnyj|Zvezdnyy|Zvjozdny|Zvezdnyi',
+        'Chukchi Autonomous Okrug',
+        'Russia',
+        70.96,
+        -179.59,
+        'Asia/Kamchatka',
+        0,
+      ],
+    ],
+  ])('row %d', (n, expected) => {
+    expect(at(n)).toEqual(expected);
+  });
+
+  test('Tokyo has four alternate names and London five; row 7032 is the first without a population', () => {
+    expect(rows[0].alternates.split('|')).toHaveLength(4);
+    expect(rows[25].alternates.split('|')).toHaveLength(5);
+    expect(rows.findIndex((r) => r.population === 0)).toBe(7031);
+  });
+
+  test('has 7342 rows, 228 countries and 360 zones, each country and zone used', () => {
+    expect(rows).toHaveLength(7342);
+    expect(countries).toHaveLength(228);
+    expect(zones).toHaveLength(360);
+    expect(new Set(rows.map((r) => r.country)).size).toBe(228);
+    expect(new Set(rows.map((r) => r.zone)).size).toBe(360);
+    expect(rows.every((r) => Number.isInteger(r.country) && r.country >= 0 && r.country < 228)).toBe(true);
+    expect(rows.every((r) => Number.isInteger(r.zone) && r.zone >= 0 && r.zone < 360)).toBe(true);
+  });
+
+  test('country names are all there, none empty and none twice', () => {
+    expect(countries.every((c) => c !== '')).toBe(true);
+    expect(new Set(countries).size).toBe(countries.length);
+    for (const name of ['United States of America', 'United Kingdom', 'eSwatini', 'Congo (Kinshasa)', 'Hong Kong S.A.R.']) {
+      expect(countries).toContain(name);
+    }
+    expect(new Set(zones).size).toBe(zones.length);
+  });
+
+  test('every zone name is known to the platform', () => {
+    const unknown = zones.filter((zone) => {
+      try {
+        new Intl.DateTimeFormat('en', { timeZone: zone });
+        return false;
+      } catch {
+        return true;
+      }
+    });
+    expect(unknown).toEqual([]);
+  });
+
+  test('is ordered by population, then by the root collation order of names', () => {
+    const collator = new Intl.Collator('en');
+    const outOfOrder = rows.filter((r, i) => {
+      if (i === 0) return false;
+      const before = rows[i - 1];
+      return before.population < r.population || (before.population === r.population && collator.compare(before.name, r.name) > 0);
+    });
+    expect(outOfOrder).toEqual([]);
+  });
+
+  test('columns hold what they should', () => {
+    const bad = rows.filter(
+      (r) =>
+        r.name === '' ||
+        r.name !== r.name.trim() ||
+        r.name.includes(',') ||
+        r.alternates.split('|').some((a) => a === '' && r.alternates !== '') ||
+        r.alternates.split('|').includes(r.name) ||
+        !(Math.abs(r.lat) <= 90 && Math.abs(r.lon) <= 180) ||
+        Math.round(r.lat * 100) / 100 !== r.lat ||
+        Math.round(r.lon * 100) / 100 !== r.lon ||
+        !Number.isInteger(r.population) ||
+        r.population < 0,
+    );
+    expect(bad).toEqual([]);
+    expect(rows.filter((r) => r.population === 0)).toHaveLength(311);
+    expect(rows.filter((r) => r.alternates === '')).toHaveLength(3293);
+    expect(Math.min(...rows.map((r) => r.lat))).toBe(-90);
+    expect(Math.max(...rows.map((r) => r.lat))).toBe(82.48);
+    expect(Math.min(...rows.map((r) => r.lon))).toBe(-179.59);
+    expect(Math.max(...rows.map((r) => r.lon))).toBe(179.38);
+  });
+
+  test('no two rows share name, latitude and longitude', () => {
+    expect(new Set(rows.map((r) => `${r.name}|${r.lat}|${r.lon}`)).size).toBe(rows.length);
+  });
+
+  test('allTowns gives every row as a town record, in catalogue order', () => {
+    const towns = allTowns();
+    expect(towns).toHaveLength(7342);
+    expect(towns[0]).toEqual({ name: 'Tokyo', region: '', country: 'Japan', lat: 35.69, lon: 139.75, timeZone: 'Asia/Tokyo' });
+    expect(towns[7341].name).toBe('Zvëzdnyj');
+    expect(towns.every((t) => t.name !== '' && t.country !== '' && zones.includes(t.timeZone))).toBe(true);
+    // A fresh list each time: a caller cannot disturb the catalogue's own.
+    expect(allTowns()).not.toBe(towns);
+    expect(Object.isFrozen(towns[0])).toBe(true);
+  });
+
+  test('every town is accepted as the town of a sunset place, unchanged', () => {
+    const refused = allTowns().filter((town) => {
+      const place = asSunsetPlace({ kind: 'town', town });
+      return JSON.stringify(place) !== JSON.stringify({ kind: 'town', town });
+    });
+    expect(refused).toEqual([]);
+  });
+});
