@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// Everything the program fixes at build time. Nothing here is read from a
+// file or the environment at run time.
+namespace ambrin::settings {
+
+inline constexpr std::string_view product_name = "Ambrin Tesk";
+inline constexpr std::string_view version = "0.1.3";
+inline constexpr std::array<int, 4> file_version{0, 1, 3, 0};
+
+// Names the program to the system and names its per-user folders. It must
+// never change: the player's garden lives under it.
+inline constexpr std::string_view application_id = "net.ambrintesk.AmbrinTesk";
+
+// The page the window opens, as a path of the asset table.
+inline constexpr std::string_view start_page = "index.html";
+inline constexpr std::string_view start_path = "/index.html";
+
+inline constexpr std::string_view content_policy =
+    "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+    "font-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; "
+    "object-src 'none'; base-uri 'self'; form-action 'none'";
+static_assert(content_policy.size() == 210);
+
+struct WindowSettings {
+  std::string_view label;
+  std::string_view title;
+  int width;  // inner size, logical pixels
+  int height;
+  int min_width;
+  int min_height;
+  bool resizable;
+  bool decorated;
+  bool centred;
+  bool maximized;
+  bool fullscreen;
+  bool developer_tools;
+};
+
+inline constexpr WindowSettings main_window{
+    .label = "main",
+    .title = product_name,
+    .width = 480,
+    .height = 800,
+    .min_width = 320,
+    .min_height = 480,
+    .resizable = true,
+    .decorated = true,
+    .centred = false,
+    .maximized = false,
+    .fullscreen = false,
+    .developer_tools = false,
+};
+
+}  // namespace ambrin::settings
