@@ -1,0 +1,97 @@
+#include "linux/context.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "core/settings.hpp"
+#include "linux/glib_ptr.hpp"
+#include "linux/languages.hpp"
+
+// Made by glib-compile-resources from the page's icon art.
+extern "C" {
+void ambrin_icons_register_resource(void);
+void ambrin_icons_unregister_resource(void);
+GResource* ambrin_icons_get_resource(void);
+}
+
+namespace ambrin {
+namespace {
+
+std::string os_error(const std::string& what, int code) {
+  return what + ": " + std::strerror(code) + " (os error " + std::to_string(code) + ")";
+}
+
+std::string under(const char* base) {
+  const GCharPtr path{g_build_filename(base, std::string{settings::application_id}.c_str(), nullptr)};
+  return path.get();
+}
+
+}  // namespace
+
+Result<IconResource> IconResource::load() {
+  IconResource icons;
+  ambrin_icons_register_resource();
+  icons.registered_ = true;
+  GResource* resource = ambrin_icons_get_resource();
+  if (resource == nullptr) return Error{"icon: the icon resource is missing"};
+  const std::string name = std::string{settings::application_id} + ".png";
+  for (const int size : icon_sizes) {
+    const std::string dimension = std::to_string(size) + "x" + std::to_string(size);
+    const GCharPtr path{g_build_path("/", icon_resource_path, dimension.c_str(), "apps", name.c_str(), nullptr)};
+    if (!g_resource_get_info(resource, path.get(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr, nullptr, nullptr)) {
+      return Error{std::string{"icon: no "} + path.get() + " in the icon resource"};
+    }
+  }
+  return icons;
+}
+
+IconResource::~IconResource() {
+  if (registered_) ambrin_icons_unregister_resource();
+}
+
+IconResource::IconResource(IconResource&& other) noexcept : registered_(std::exchange(other.registered_, false)) {}
+
+IconResource& IconResource::operator=(IconResource&& other) noexcept {
+  if (this != &other) {
+    IconResource old{std::move(*this)};
+    registered_ = std::exchange(other.registered_, false);
+  }
+  return *this;
+}
+
+Status make_private_dir(const std::string& path) {
+  if (g_mkdir_with_parents(path.c_str(), 0700) != 0) return Error{os_error("cannot make " + path, errno)};
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return Error{os_error("cannot inspect " + path, errno)};
+  if (!S_ISDIR(info.st_mode)) return Error{path + " is not a directory"};
+  if (info.st_uid != geteuid()) return Error{path + " belongs to another user"};
+  // A folder left open to others by an older run or by hand is closed again.
+  if ((info.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) {
+    return Error{os_error("cannot make " + path + " private", errno)};
+  }
+  return done();
+}
+
+Result<AppContext> build_context() {
+  AssetTable assets = packed_assets();
+  if (find_asset(assets, settings::start_path) == nullptr) {
+    return Error{"assets: the program carries no " + std::string{settings::start_path}};
+  }
+  auto icons = IconResource::load();
+  if (!icons) return icons.error();
+
+  std::string data_dir = under(g_get_user_data_dir());
+  std::string cache_dir = under(g_get_user_cache_dir());
+  for (const std::string* dir : {&data_dir, &cache_dir}) {
+    if (auto made = make_private_dir(*dir); !made) return Error{"storage: " + made.error().message};
+  }
+  return AppContext{assets, std::move(data_dir), std::move(cache_dir), page_languages_from_environment(),
+                    std::move(icons).value()};
+}
+
+}  // namespace ambrin

@@ -1,0 +1,210 @@
+// ambrin-tesk-probe: the game's own start-up and window with a test hook.
+// It waits for the page's first paint, then can report the time, run a
+// script in the page, save a picture of the view, and close the window.
+// Built for tests and benchmarks only; the game never contains it.
+//
+//   --assets          print the packed asset totals and exit (no window)
+//   --paint-time      print "first-paint: NS" (nanoseconds since the epoch)
+//   --script FILE     run FILE as the body of an async function in the page
+//                     and print "result: JSON"
+//   --snapshot FILE   save the view as PNG
+//   --hold MS         keep the window open MS more before closing it
+//   --stay            keep the window open until it is closed
+//   --timeout MS      give up (exit 3) when the page is not done by then
+#include <time.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/assets.hpp"
+#include "linux/glib_ptr.hpp"
+#include "linux/start.hpp"
+
+namespace {
+
+struct Options {
+  bool assets = false;
+  bool paint_time = false;
+  std::optional<std::string> script;
+  std::optional<std::string> snapshot;
+  int hold_ms = 0;
+  bool stay = false;
+  int timeout_ms = 60000;
+};
+
+struct Probe {
+  Options options;
+  std::string script_text;
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool started = false;
+  bool done = false;
+};
+
+Probe probe;
+
+[[noreturn]] void give_up(const std::string& why, int status) {
+  std::cout << "probe: " << why << std::endl;
+  std::_Exit(status);
+}
+
+long long now_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+std::optional<int> number(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+
+std::optional<Options> read_options(int argc, char** argv) {
+  Options options;
+  for (int index = 1; index < argc; ++index) {
+    const std::string_view name = argv[index];
+    const bool has_value = index + 1 < argc;
+    if (name == "--assets") {
+      options.assets = true;
+    } else if (name == "--paint-time") {
+      options.paint_time = true;
+    } else if (name == "--stay") {
+      options.stay = true;
+    } else if (name == "--script" && has_value) {
+      options.script = argv[++index];
+    } else if (name == "--snapshot" && has_value) {
+      options.snapshot = argv[++index];
+    } else if ((name == "--hold" || name == "--timeout") && has_value) {
+      const auto value = number(argv[++index]);
+      if (!value) return std::nullopt;
+      (name == "--hold" ? options.hold_ms : options.timeout_ms) = *value;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+void finish() {
+  probe.done = true;
+  if (probe.options.stay) return;
+  g_timeout_add_once(static_cast<guint>(probe.options.hold_ms), [](gpointer) { gtk_window_destroy(probe.window); },
+                     nullptr);
+}
+
+void take_snapshot() {
+  if (!probe.options.snapshot) return finish();
+  webkit_web_view_get_snapshot(
+      probe.view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer) {
+        GError* raw = nullptr;
+        GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &raw);
+        if (texture == nullptr) give_up(std::string{"snapshot failed: "} + ambrin::GErrorPtr{raw}->message, 4);
+        const ambrin::GObjectPtr<GdkTexture> owned{texture};
+        if (!gdk_texture_save_to_png(texture, probe.options.snapshot->c_str())) give_up("cannot save the snapshot", 4);
+        std::cout << "snapshot: " << *probe.options.snapshot << std::endl;
+        finish();
+      },
+      nullptr);
+}
+
+void run_script() {
+  if (!probe.options.script) return take_snapshot();
+  webkit_web_view_call_async_javascript_function(
+      probe.view, probe.script_text.c_str(), -1, nullptr, nullptr, "ambrin-probe://script", nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer) {
+        GError* raw = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw);
+        if (value == nullptr) {
+          std::cout << "error: " << ambrin::GErrorPtr{raw}->message << std::endl;
+        } else {
+          const ambrin::GObjectPtr<JSCValue> owned{value};
+          const ambrin::GCharPtr json{jsc_value_to_json(value, 0)};
+          std::cout << "result: " << (json ? json.get() : "undefined") << std::endl;
+        }
+        take_snapshot();
+      },
+      nullptr);
+}
+
+// After the page has loaded, two animation frames mean the page has
+// produced a frame; the window's next paint puts it on the screen.
+void wait_for_paint() {
+  constexpr const char* two_frames =
+      "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));";
+  webkit_web_view_call_async_javascript_function(
+      probe.view, two_frames, -1, nullptr, nullptr, "ambrin-probe://paint", nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer) {
+        GError* raw = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw);
+        if (value == nullptr) give_up(std::string{"the page did not paint: "} + ambrin::GErrorPtr{raw}->message, 2);
+        g_object_unref(value);
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(probe.window));
+        g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, gpointer) {
+                           g_signal_handlers_disconnect_by_data(clock, &probe);
+                           if (probe.options.paint_time) std::cout << "first-paint: " << now_ns() << std::endl;
+                           run_script();
+                         }),
+                         &probe);
+        gtk_widget_queue_draw(GTK_WIDGET(probe.view));
+      },
+      nullptr);
+}
+
+void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED || probe.started) return;
+  probe.started = true;
+  wait_for_paint();
+}
+
+void load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer) {
+  give_up(std::string{"the page did not load: "} + uri + ": " + error->message, 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto options = read_options(argc, argv);
+  if (!options) {
+    std::cerr << "usage: ambrin-tesk-probe [--assets] [--paint-time] [--script FILE] [--snapshot FILE] "
+                 "[--hold MS | --stay] [--timeout MS]\n";
+    return 1;
+  }
+  probe.options = *options;
+
+  if (probe.options.assets) {
+    const auto totals = ambrin::totals_of(ambrin::packed_assets());
+    std::cout << "assets: " << totals.files << " files, " << totals.compressed << " bytes packed, "
+              << totals.uncompressed << " bytes unpacked" << std::endl;
+    return 0;
+  }
+  if (probe.options.script) {
+    std::ifstream in{*probe.options.script};
+    if (!in) give_up("cannot read " + *probe.options.script, 1);
+    probe.script_text.assign(std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{});
+  }
+
+  ambrin::WindowHooks hooks;
+  hooks.separate_instance = true;
+  hooks.on_window = [](GtkWindow* window, WebKitWebView* view) {
+    probe.window = window;
+    probe.view = view;
+    g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), nullptr);
+    g_signal_connect(view, "load-failed", G_CALLBACK(load_failed), nullptr);
+    if (probe.options.timeout_ms > 0) {
+      g_timeout_add_once(static_cast<guint>(probe.options.timeout_ms),
+                         [](gpointer) {
+                           if (!probe.done) give_up("timed out", 3);
+                         }, nullptr);
+    }
+  };
+  return ambrin::start(hooks);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "core/result.hpp"
+
+namespace ambrin {
+
+// 8 MiB, the stack the application context is built on.
+inline constexpr std::size_t context_stack_bytes = 8'388'608;
+
+// Runs `work` on a new thread with a stack of `stack_bytes` and waits for it.
+// Fails, without running anything, when such a thread cannot be made.
+Status run_on_own_stack(std::size_t stack_bytes, const std::function<void()>& work);
+
+}  // namespace ambrin

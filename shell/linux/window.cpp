@@ -1,0 +1,258 @@
+#include "linux/window.hpp"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/settings.hpp"
+#include "linux/glib_ptr.hpp"
+#include "linux/navigation.hpp"
+#include "linux/origin.hpp"
+#include "linux/scheme.hpp"
+
+namespace ambrin {
+namespace {
+
+constexpr int most_reloads_after_crash = 3;
+
+// Features WebKit would otherwise use to reach the network on its own, and
+// the Storage Manager the page relies on.
+constexpr const char* features_off[] = {"LinkPreconnect", "LinkDNSPrefetch", "LinkPreconnectEarlyHints"};
+constexpr const char* features_on[] = {"StorageAPI", "StorageAPIEstimate"};
+
+struct WindowState {
+  const AppContext* context;
+  const WindowHooks* hooks;
+  GObjectPtr<WebKitWebContext> web;
+  GObjectPtr<WebKitNetworkSession> session;
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool page_loaded = false;
+  int reloads = 0;
+};
+
+[[noreturn]] void could_not_open(const std::string& why) {
+  std::cerr << settings::product_name << " could not open its window: " << why << std::endl;
+  std::abort();
+}
+
+std::string display_problem() {
+  const char* x11 = g_getenv("DISPLAY");
+  const char* wayland = g_getenv("WAYLAND_DISPLAY");
+  const bool no_x11 = x11 == nullptr || *x11 == '\0';
+  const bool no_wayland = wayland == nullptr || *wayland == '\0';
+  if (no_x11 && no_wayland) return "no display is set (DISPLAY and WAYLAND_DISPLAY are empty)";
+  std::string named;
+  if (!no_wayland) named += std::string{"Wayland display \""} + wayland + "\"";
+  if (!no_x11) named += std::string{named.empty() ? "" : " or "} + "X display \"" + x11 + "\"";
+  return "cannot connect to the " + named;
+}
+
+void set_features(WebKitSettings* settings) {
+  WebKitFeatureList* all = webkit_settings_get_all_features();
+  for (gsize index = 0; index < webkit_feature_list_get_length(all); ++index) {
+    WebKitFeature* feature = webkit_feature_list_get(all, index);
+    const std::string identifier = webkit_feature_get_identifier(feature);
+    for (const char* name : features_off) {
+      if (identifier == name) webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+    for (const char* name : features_on) {
+      if (identifier == name) webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
+  }
+  webkit_feature_list_unref(all);
+}
+
+GObjectPtr<WebKitSettings> view_settings() {
+  GObjectPtr<WebKitSettings> settings{webkit_settings_new()};
+  webkit_settings_set_enable_developer_extras(settings.get(), settings::main_window.developer_tools);
+  webkit_settings_set_enable_webrtc(settings.get(), FALSE);
+  webkit_settings_set_enable_media_stream(settings.get(), FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+  set_features(settings.get());
+  return settings;
+}
+
+GObjectPtr<WebKitWebContext> web_context(const AppContext& context) {
+  GObjectPtr<WebKitWebContext> web{webkit_web_context_new()};
+  webkit_web_context_set_cache_model(web.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  webkit_web_context_set_spell_checking_enabled(web.get(), FALSE);
+  std::vector<const gchar*> languages;
+  for (const std::string& language : context.languages) languages.push_back(language.c_str());
+  languages.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(web.get(), languages.data());
+  register_asset_scheme(web.get(), &context.assets);
+  return web;
+}
+
+void check_download(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
+  // The page offers files through addresses of its own; a download of
+  // anything from elsewhere would be network traffic, so it never starts.
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+  if (uri == nullptr || !(page_may_go_to(uri) || g_str_has_prefix(uri, "data:"))) {
+    std::cerr << "window: refused a download from " << (uri != nullptr ? uri : "nowhere") << '\n';
+    webkit_download_cancel(download);
+  }
+}
+
+GObjectPtr<WebKitNetworkSession> network_session(const AppContext& context) {
+  GObjectPtr<WebKitNetworkSession> session{
+      webkit_network_session_new(context.data_dir.c_str(), context.cache_dir.c_str())};
+  webkit_network_session_set_itp_enabled(session.get(), FALSE);
+  webkit_network_session_set_persistent_credential_storage_enabled(session.get(), FALSE);
+  webkit_website_data_manager_set_favicons_enabled(webkit_network_session_get_website_data_manager(session.get()),
+                                                   FALSE);
+  g_signal_connect(session.get(), "download-started", G_CALLBACK(check_download), nullptr);
+  return session;
+}
+
+void open_outside(GtkWindow* window, const char* uri) {
+  GdkAppLaunchContext* launch = gdk_display_get_app_launch_context(gtk_widget_get_display(GTK_WIDGET(window)));
+  g_app_info_launch_default_for_uri_async(
+      uri, G_APP_LAUNCH_CONTEXT(launch), nullptr,
+      [](GObject*, GAsyncResult* result, gpointer) {
+        GError* raw = nullptr;
+        if (!g_app_info_launch_default_for_uri_finish(result, &raw)) {
+          const GErrorPtr error{raw};
+          std::cerr << "window: the system's browser did not open: " << error->message << '\n';
+        }
+      },
+      nullptr);
+  g_object_unref(launch);
+}
+
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+  auto* state = static_cast<WindowState*>(data);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // the engine's own handling
+  const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri == nullptr) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  switch (route_for(uri, new_window, webkit_navigation_action_is_user_gesture(action))) {
+    case Route::stay:
+      webkit_policy_decision_use(decision);
+      break;
+    case Route::open_outside:
+      webkit_policy_decision_ignore(decision);
+      open_outside(state->window, uri);
+      break;
+    case Route::refuse:
+      webkit_policy_decision_ignore(decision);
+      break;
+  }
+  return TRUE;
+}
+
+gboolean trim_context_menu(WebKitWebView*, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+  // Items that would open or fetch something outside the one window.
+  static constexpr WebKitContextMenuAction leaving[] = {
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW,  WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW,
+      WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK,
+      WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK,   WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT,
+  };
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  for (GList* item = items; item != nullptr; item = item->next) {
+    auto* entry = static_cast<WebKitContextMenuItem*>(item->data);
+    const auto action = webkit_context_menu_item_get_stock_action(entry);
+    for (const auto gone : leaving) {
+      if (action == gone) webkit_context_menu_remove(menu, entry);
+    }
+  }
+  g_list_free(items);
+  return FALSE;
+}
+
+void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<WindowState*>(data)->page_loaded = true;
+}
+
+void process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* state = static_cast<WindowState*>(data);
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED             ? "it crashed"
+                    : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
+                                                                        : "it was ended";
+  if (!state->page_loaded) could_not_open(std::string{"the web view's process ended before the page loaded: "} + why);
+  if (state->reloads >= most_reloads_after_crash) {
+    std::cerr << "window: the page's process ended (" << why << "); not reloading again\n";
+    return;
+  }
+  std::cerr << "window: the page's process ended (" << why << "); reloading the page\n";
+  state->reloads += 1;
+  state->page_loaded = false;
+  webkit_web_view_load_uri(view, std::string{origin::start_uri}.c_str());
+}
+
+void open_window(GtkApplication* application, WindowState& state) {
+  const auto& window_settings = settings::main_window;
+  const std::string icon_name{settings::application_id};
+
+  GdkDisplay* display = gdk_display_get_default();
+  gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(display), icon_resource_path);
+  gtk_window_set_default_icon_name(icon_name.c_str());
+
+  state.web = web_context(*state.context);
+  state.session = network_session(*state.context);
+  const auto view_options = view_settings();
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.web.get(), "network-session",
+                                            state.session.get(), "settings", view_options.get(), nullptr));
+  // The window's smallest inner size is the view's smallest size.
+  gtk_widget_set_size_request(GTK_WIDGET(view), window_settings.min_width, window_settings.min_height);
+
+  auto* window = GTK_WINDOW(gtk_window_new());
+  gtk_window_set_application(window, application);
+  gtk_window_set_title(window, std::string{window_settings.title}.c_str());
+  gtk_window_set_icon_name(window, icon_name.c_str());
+  gtk_window_set_default_size(window, window_settings.width, window_settings.height);
+  gtk_window_set_resizable(window, window_settings.resizable);
+  gtk_window_set_decorated(window, window_settings.decorated);
+  gtk_widget_set_name(GTK_WIDGET(window), std::string{window_settings.label}.c_str());
+  gtk_window_set_child(window, GTK_WIDGET(view));
+
+  state.window = window;
+  state.view = view;
+  g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), &state);
+  g_signal_connect(view, "context-menu", G_CALLBACK(trim_context_menu), nullptr);
+  g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), &state);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(process_ended), &state);
+
+  webkit_web_view_load_uri(view, std::string{origin::start_uri}.c_str());
+  if (state.hooks->on_window) state.hooks->on_window(window, view);
+  gtk_window_present(window);
+}
+
+void activate(GtkApplication* application, gpointer data) {
+  auto* state = static_cast<WindowState*>(data);
+  // A second start of the game brings the one window forward.
+  if (state->window != nullptr) {
+    gtk_window_present(state->window);
+    return;
+  }
+  open_window(application, *state);
+}
+
+}  // namespace
+
+int run_window(const AppContext& context, const WindowHooks& hooks) {
+  g_set_prgname(std::string{settings::application_id}.c_str());
+  g_set_application_name(std::string{settings::product_name}.c_str());
+  if (!gtk_init_check()) could_not_open(display_problem());
+
+  const auto flags = hooks.separate_instance ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
+  const GObjectPtr<GtkApplication> application{
+      gtk_application_new(std::string{settings::application_id}.c_str(), flags)};
+  WindowState state{&context, &hooks, nullptr, nullptr};
+  g_signal_connect(application.get(), "activate", G_CALLBACK(activate), &state);
+  // The game takes no command line: GTK sees no arguments.
+  return g_application_run(G_APPLICATION(application.get()), 0, nullptr);
+}
+
+}  // namespace ambrin
