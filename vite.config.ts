@@ -21,5 +21,6 @@ export default defineConfig({
     modulePreload: false,
     assetsInlineLimit: 0,
     reportCompressedSize: false,
+    rollupOptions: { checks: { pluginTimings: false } },
   },
 });

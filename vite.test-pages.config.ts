@@ -17,7 +17,7 @@ const input = Object.fromEntries(
 export default defineConfig({
   root: pages,
   base: './',
-  publicDir: false,
+  publicDir: here('./page/public'),
   plugins: [svelte({ configFile: false })],
   build: {
     outDir: here('./build/test-pages'),
@@ -28,6 +28,6 @@ export default defineConfig({
     modulePreload: false,
     assetsInlineLimit: 0,
     reportCompressedSize: false,
-    rollupOptions: { input },
+    rollupOptions: { input, checks: { pluginTimings: false } },
   },
 });

@@ -64,63 +64,22 @@ describe('the content policy', () => {
     expect(response.headers.get('content-type')).toBe('text/html');
   });
 
-  test('refuses inline scripts, eval, style attributes and other origins', async () => {
-    const { page, violations, context } = await openPage(browser(), gameUrl());
-    await page.locator('h1').waitFor();
-    const outcome = await page.evaluate(async () => {
-      const script = document.createElement('script');
-      script.textContent = 'window.inlineRan = true';
-      document.body.append(script);
-
-      let evalRan = false;
-      try {
-        evalRan = (0, eval)('true');
-      } catch {
-        evalRan = false;
-      }
-
-      const holder = document.createElement('div');
-      holder.innerHTML = '<p id="styled" style="color: rgb(1, 2, 3)">styled</p>';
-      document.body.append(holder);
-      const styledColour = getComputedStyle(document.getElementById('styled')!).color;
-
-      const scripted = document.createElement('p');
-      scripted.style.color = 'rgb(4, 5, 6)';
-      document.body.append(scripted);
-      const scriptedColour = getComputedStyle(scripted).color;
-
-      let fetched = true;
-      try {
-        await fetch('https://example.com/');
-      } catch {
-        fetched = false;
-      }
-      const image = new Image();
-      const dataImage = await new Promise<boolean>((resolve) => {
-        image.onload = () => resolve(true);
-        image.onerror = () => resolve(false);
-        image.src = 'data:image/gif;base64,R0lGODlhAQABAAAAACw=';
-      });
-      return {
-        inlineRan: 'inlineRan' in window,
-        evalRan,
-        styledColour,
-        scriptedColour,
-        fetched,
-        dataImage,
-      };
-    });
-    expect(outcome).toEqual({
+  test('refuses inline scripts, eval, style attributes and other origins; allows its own and data: images', async () => {
+    const { page, violations, context } = await openPage(browser(), pageUrl('policy'));
+    const outcome = await page.waitForFunction(() => (window as { policyOutcome?: unknown }).policyOutcome);
+    expect(await outcome.jsonValue()).toEqual({
       inlineRan: false,
       evalRan: false,
-      styledColour: expect.not.stringMatching('rgb\\(1, 2, 3\\)'),
-      scriptedColour: 'rgb(4, 5, 6)',
-      fetched: false,
+      functionRan: false,
+      markupStyle: 'rgb(0, 0, 0)',
+      scriptStyle: 'rgb(4, 5, 6)',
+      otherOrigin: false,
+      sameOrigin: true,
       dataImage: true,
+      ownImage: true,
     });
-    await expect.poll(async () => (await violations()).map((line) => line.split(' ')[0]).sort()).toEqual(
-      expect.arrayContaining(['connect-src', 'script-src-elem', 'style-src-attr']),
-    );
+    const directives = (await violations()).map((line) => line.split(' ')[0]);
+    expect(new Set(directives)).toEqual(new Set(['style-src-attr', 'script-src-elem', 'script-src', 'connect-src']));
     await context.close();
   });
 });
