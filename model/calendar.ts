@@ -14,6 +14,7 @@ export type LocalDay = string;
 
 const DAY_PATTERN = /^\d{4}-\d{2}-\d{2}$/;
 const MS_PER_DAY = 86_400_000;
+const COLON = ':'.charCodeAt(0);
 
 // One formatter per zone name for each cache, kept for the life of the page.
 // A zone the platform does not know makes the constructor throw, so nothing
@@ -104,9 +105,18 @@ export function localDay(epochMs: Instant, timeZone: string): LocalDay {
 /** The minute of the local 24-hour clock in `timeZone` at `epochMs`, 0 to 1439. */
 export function localMinutes(epochMs: Instant, timeZone: string): number {
   const instant = finiteInstant('localMinutes', epochMs);
+  const formatter = minuteFormatter(timeZone);
+  // Judging reads the clock of many events; the plain text "HH:MM" costs far
+  // less than the parts, which remain the reading for any other shape.
+  const text = formatter.format(instant);
+  if (text.length === 5 && text.charCodeAt(2) === COLON) {
+    const hour = Number(text.slice(0, 2));
+    const minute = Number(text.slice(3, 5));
+    if (Number.isInteger(hour) && Number.isInteger(minute)) return hour * 60 + minute;
+  }
   let hour = 0;
   let minute = 0;
-  for (const part of minuteFormatter(timeZone).formatToParts(instant)) {
+  for (const part of formatter.formatToParts(instant)) {
     if (part.type === 'hour') hour = Number(part.value);
     else if (part.type === 'minute') minute = Number(part.value);
   }

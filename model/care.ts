@@ -72,48 +72,92 @@ function fnvFold(h: number, text: string): number {
 
 const BAR = '|'.charCodeAt(0);
 
-/**
- * The day's chance for a label: 32-bit FNV-1a over key + "|" + day + "|" +
- * label, divided by 2^32. A number in [0, 1), the same on every device.
- */
-export function dailyChance(key: string, day: string, label: string): number {
+/** The hash of key + "|", the share of every chance that the key alone decides. */
+function keyPrefix(key: string): number {
+  return Math.imul(fnvFold(FNV_OFFSET, key) ^ BAR, FNV_PRIME);
+}
+
+/** Finishes a chance from a key's prefix hash. */
+function chanceAfter(prefix: number, day: string, label: string): number {
   // Hashing the pieces in turn equals hashing the joined text: "|" can never
   // complete a surrogate pair across a boundary.
-  let h = fnvFold(FNV_OFFSET, key);
-  h = Math.imul(h ^ BAR, FNV_PRIME);
-  h = fnvFold(h, day);
+  let h = fnvFold(prefix, day);
   h = Math.imul(h ^ BAR, FNV_PRIME);
   h = fnvFold(h, label);
   return (h >>> 0) / TWO_TO_32;
 }
 
+/**
+ * The day's chance for a label: 32-bit FNV-1a over key + "|" + day + "|" +
+ * label, divided by 2^32. A number in [0, 1), the same on every device.
+ */
+export function dailyChance(key: string, day: string, label: string): number {
+  return chanceAfter(keyPrefix(key), day, label);
+}
+
+/**
+ * The daily needs of one rose key. Judging asks for many days of the same
+ * key, so the key's share of the hash is done once, when this is made.
+ */
+export class KeyChances {
+  readonly key: string;
+  private readonly prefix: number;
+
+  constructor(key: string) {
+    this.key = key;
+    this.prefix = keyPrefix(key);
+  }
+
+  chance(day: string, label: string): number {
+    return chanceAfter(this.prefix, day, label);
+  }
+
+  weeds(day: LocalDay): boolean {
+    return this.chance(day, 'weeds') < CARE.weedChance;
+  }
+
+  petals(day: LocalDay): boolean {
+    return this.chance(day, 'petals') < CARE.petalChance;
+  }
+
+  wind(day: LocalDay): MinuteRange | null {
+    if (this.chance(day, 'wind') >= CARE.windChance) return null;
+    const span = CARE.windLatest - CARE.windEarliest;
+    const start = CARE.windEarliest + Math.floor(this.chance(day, 'wind-start') * span);
+    return { start, end: start + CARE.windMinutes };
+  }
+
+  weedCount(day: LocalDay): number {
+    return this.weeds(day) ? 2 + Math.floor(this.chance(day, 'weed-count') * 3) : 0;
+  }
+
+  petalCount(day: LocalDay): number {
+    return this.petals(day) ? 3 + Math.floor(this.chance(day, 'petal-count') * 3) : 0;
+  }
+}
+
 export function weedsToday(key: string, day: LocalDay): boolean {
-  return dailyChance(key, day, 'weeds') < CARE.weedChance;
+  return new KeyChances(key).weeds(day);
 }
 
 /** By the chance alone: the callers apply the rule that a bud drops no petals. */
 export function petalsToday(key: string, day: LocalDay): boolean {
-  return dailyChance(key, day, 'petals') < CARE.petalChance;
+  return new KeyChances(key).petals(day);
 }
 
 /** The day's wind as clock minutes [start, start + 90), or null on a calm day. */
 export function windWindow(key: string, day: LocalDay): MinuteRange | null {
-  if (dailyChance(key, day, 'wind') >= CARE.windChance) return null;
-  const span = CARE.windLatest - CARE.windEarliest;
-  const start = CARE.windEarliest + Math.floor(dailyChance(key, day, 'wind-start') * span);
-  return { start, end: start + CARE.windMinutes };
+  return new KeyChances(key).wind(day);
 }
 
 /** How many weeds the garden shows: 2 to 4 on a weed day, else 0. */
 export function weedCount(key: string, day: LocalDay): number {
-  if (!weedsToday(key, day)) return 0;
-  return 2 + Math.floor(dailyChance(key, day, 'weed-count') * 3);
+  return new KeyChances(key).weedCount(day);
 }
 
 /** How many fallen petals the garden shows: 3 to 5 on a petal day, else 0. */
 export function petalCount(key: string, day: LocalDay): number {
-  if (!petalsToday(key, day)) return 0;
-  return 3 + Math.floor(dailyChance(key, day, 'petal-count') * 3);
+  return new KeyChances(key).petalCount(day);
 }
 
 export function stageFor(daysOfCare: number): Stage {
@@ -166,9 +210,26 @@ export function makeCareEvent(
 ): CareEvent {
   // localDay refuses a now that is not finite before anything is made.
   const day = localDay(now, timeZone);
-  const base = {
-    kind: 'care' as const,
-    ts: Math.round(now),
+  const ts = Math.round(now);
+  // Two literals rather than a spread: one fixed shape per kind of event
+  // keeps the members in record order and property reads fast when judging.
+  if (act === 'water') {
+    return {
+      kind: 'care',
+      ts,
+      localDay: day,
+      from,
+      to,
+      act,
+      trace: 'petal:rose',
+      messageId: null,
+      clientVersion,
+      amount: Math.round(clampAmount(amount) * 100) / 100,
+    };
+  }
+  return {
+    kind: 'care',
+    ts,
     localDay: day,
     from,
     to,
@@ -177,8 +238,6 @@ export function makeCareEvent(
     messageId: null,
     clientVersion,
   };
-  if (act !== 'water') return base;
-  return { ...base, amount: Math.round(clampAmount(amount) * 100) / 100 };
 }
 
 /** A text naming the care: two events with the same key are the same care. */

@@ -5,17 +5,7 @@
 
 import type { CareEvent, OpenedPetal } from '../keeping/records';
 import { addDays, daysBetween, localDay, localMinutes, type Instant, type LocalDay } from './calendar';
-import {
-  CARE,
-  keyList,
-  petalsToday,
-  pour,
-  stageFor,
-  waterAt,
-  weedsToday,
-  windWindow,
-  type Stage,
-} from './care';
+import { CARE, KeyChances, keyList, pour, stageFor, waterAt, type Stage } from './care';
 
 /** The care log as the store gives it; only records of kind "care" are judged. */
 export type CareLog = readonly (CareEvent | OpenedPetal)[];
@@ -107,11 +97,17 @@ export function judgeKey(
   if (!inOrder) events.sort((a, b) => a.ts - b.ts);
 
   const days = new Set<LocalDay>();
-  const met = new Set<string>();
+  // Needs met, by kind, keyed by the event's own day text: a text caches its
+  // hash, so this costs no new text per event. `met` is made from them after.
+  const weeded = new Set<LocalDay>();
+  const gathered = new Set<LocalDay>();
+  const shaded = new Set<LocalDay>();
+  const metInOrder: string[] = [];
   const judged: JudgedEvent[] = [];
   let level: number = CARE.waterStart;
   let at: Instant | null = null;
   let others: LocalDay[] | null = null;
+  const chances = new KeyChances(key);
 
   for (const event of events) {
     const day = event.localDay;
@@ -126,40 +122,37 @@ export function judgeKey(
         level = poured.after;
         break;
       }
-      case 'weed': {
-        const need = `${day}|weeds`;
-        if (!met.has(need) && weedsToday(key, day)) {
+      case 'weed':
+        if (!weeded.has(day) && chances.weeds(day)) {
           helped = true;
-          met.add(need);
+          weeded.add(day);
+          metInOrder.push(`${day}|weeds`);
         }
         break;
-      }
-      case 'petals': {
-        const need = `${day}|petals`;
-        if (!met.has(need) && petalsToday(key, day)) {
+      case 'petals':
+        if (!gathered.has(day) && chances.petals(day)) {
           others ??= [...otherDays].sort();
           if (pastBud(days, others, day)) {
             helped = true;
-            met.add(need);
+            gathered.add(day);
+            metInOrder.push(`${day}|petals`);
           }
         }
         break;
-      }
-      case 'shade': {
-        const need = `${day}|wind`;
-        if (!met.has(need)) {
-          const wind = windWindow(key, day);
+      case 'shade':
+        if (!shaded.has(day)) {
+          const wind = chances.wind(day);
           if (wind !== null) {
             // The minute is read in the garden's zone now, not the zone the event was made in.
             const minute = localMinutes(event.ts, timeZone);
             if (wind.start <= minute && minute < wind.end) {
               helped = true;
-              met.add(need);
+              shaded.add(day);
+              metInOrder.push(`${day}|wind`);
             }
           }
         }
         break;
-      }
       default:
         // An act the rules do not know never helps.
         break;
@@ -172,7 +165,7 @@ export function judgeKey(
     judged,
     days,
     water: { level, at },
-    met,
+    met: new Set(metInOrder),
     firstDay: events.length > 0 ? events[0].localDay : null,
   };
 }
@@ -217,12 +210,13 @@ export function roseState(
     if (day !== null && (first === null || day < first)) first = day;
   }
 
-  const wind = windWindow(currentKey, today);
+  const chances = new KeyChances(currentKey);
+  const wind = chances.wind(today);
   const minute = localMinutes(now, timeZone);
   const needs: Needs = {
     water: water < CARE.enough,
-    weeds: weedsToday(currentKey, today) && !current.met.has(`${today}|weeds`),
-    petals: stage !== 'bud' && petalsToday(currentKey, today) && !current.met.has(`${today}|petals`),
+    weeds: chances.weeds(today) && !current.met.has(`${today}|weeds`),
+    petals: stage !== 'bud' && chances.petals(today) && !current.met.has(`${today}|petals`),
     wind:
       wind !== null && wind.start <= minute && minute < wind.end && !current.met.has(`${today}|wind`),
   };
