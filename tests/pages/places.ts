@@ -1,0 +1,20 @@
+// The town search as the page makes it: the catalogue is a chunk of its own,
+// loaded through the shared loader on the first search. The zone guess is
+// here too, to show that it needs no catalogue.
+import { catalogueLoader } from '../../places/loadCatalogue';
+import { guessTown } from '../../places/zoneGuess';
+
+const search = catalogueLoader(() => import('../../places/catalogue'));
+
+Object.assign(window, {
+  placesHarness: {
+    /** Names of the towns found, or the failure's message. */
+    search: (text: string) =>
+      search(text).then(
+        (towns) => ({ towns: towns.map((t) => `${t.name}, ${t.country}`) }),
+        (error: unknown) => ({ error: String(error) }),
+      ),
+    guess: (zone: string) => guessTown(zone),
+  },
+});
+document.documentElement.dataset.ready = 'true';
