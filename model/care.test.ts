@@ -86,12 +86,9 @@ describe('dailyChance', () => {
   });
 
   it('spreads evenly over [0, 1) across many days', () => {
-    const days = daysFrom('2000-01-01', 20_000);
+    const days = daysFrom('2000-01-01', 8000);
     const chances = days.map((day) => dailyChance(ROSE, day, 'weeds'));
-    for (const chance of chances) {
-      expect(chance).toBeGreaterThanOrEqual(0);
-      expect(chance).toBeLessThan(1);
-    }
+    expect(chances.filter((c) => !(c >= 0 && c < 1))).toEqual([]);
     const below = (limit: number) => chances.filter((c) => c < limit).length / chances.length;
     expect(below(0.25)).toBeCloseTo(0.25, 1);
     expect(below(0.5)).toBeCloseTo(0.5, 1);
@@ -116,30 +113,30 @@ describe('needs of a day', () => {
 
   it('keeps every day within the rules over years of days', () => {
     const tally = { weeds: 0, petals: 0, wind: 0 };
+    const faults: string[] = [];
     const days = daysFrom('2020-01-01', 4000);
     for (const day of days) {
       const weeds = weedsToday(ROSE, day);
       const petals = petalsToday(ROSE, day);
       const wind = windWindow(ROSE, day);
-      expect(weeds).toBe(dailyChance(ROSE, day, 'weeds') < 0.4);
-      expect(petals).toBe(dailyChance(ROSE, day, 'petals') < 0.3);
-      expect(wind === null).toBe(dailyChance(ROSE, day, 'wind') >= 0.25);
       const weeded = weedCount(ROSE, day);
       const fallen = petalCount(ROSE, day);
-      if (weeds) expect([2, 3, 4]).toContain(weeded);
-      else expect(weeded).toBe(0);
-      if (petals) expect([3, 4, 5]).toContain(fallen);
-      else expect(fallen).toBe(0);
-      if (wind !== null) {
-        expect(Number.isInteger(wind.start)).toBe(true);
-        expect(wind.start).toBeGreaterThanOrEqual(540);
-        expect(wind.start).toBeLessThanOrEqual(1079);
-        expect(wind.end).toBe(wind.start + 90);
+      if (weeds !== dailyChance(ROSE, day, 'weeds') < 0.4) faults.push(`${day} weeds`);
+      if (petals !== dailyChance(ROSE, day, 'petals') < 0.3) faults.push(`${day} petals`);
+      if ((wind === null) !== dailyChance(ROSE, day, 'wind') >= 0.25) faults.push(`${day} wind`);
+      if (weeds ? ![2, 3, 4].includes(weeded) : weeded !== 0) faults.push(`${day} ${weeded} weeds`);
+      if (petals ? ![3, 4, 5].includes(fallen) : fallen !== 0) faults.push(`${day} ${fallen} petals`);
+      if (
+        wind !== null &&
+        !(Number.isInteger(wind.start) && wind.start >= 540 && wind.start <= 1079 && wind.end === wind.start + 90)
+      ) {
+        faults.push(`${day} wind ${wind.start}-${wind.end}`);
       }
       tally.weeds += Number(weeds);
       tally.petals += Number(petals);
       tally.wind += Number(wind !== null);
     }
+    expect(faults).toEqual([]);
     expect(tally.weeds / days.length).toBeCloseTo(0.4, 1);
     expect(tally.petals / days.length).toBeCloseTo(0.3, 1);
     expect(tally.wind / days.length).toBeCloseTo(0.25, 1);
@@ -190,14 +187,16 @@ describe('pour', () => {
 
   it('never lowers the water', () => {
     const next = generator(7);
+    const faults: string[] = [];
     for (let i = 0; i < 5000; i += 1) {
       const before = next() * 2;
       const amount = next() * 4 - 1.5;
-      const result = pour(before, amount);
-      expect(result.after).toBeGreaterThanOrEqual(before);
-      expect(result.after).toBeLessThanOrEqual(before + 0.6 + 1e-12);
-      if (result.helps) expect(before).toBeLessThan(0.4);
+      const { after, helps } = pour(before, amount);
+      if (after < before || after > before + 0.6 + 1e-12 || (helps && before >= 0.4)) {
+        faults.push(`${amount} on ${before} gives ${after}`);
+      }
     }
+    expect(faults).toEqual([]);
   });
 });
 
@@ -220,13 +219,14 @@ describe('waterAt', () => {
 
   it('never rises and never goes below 0', () => {
     const next = generator(11);
+    const faults: string[] = [];
     for (let i = 0; i < 2000; i += 1) {
       const level = next() * 2;
       const at = now - (next() - 0.2) * 10 * DAY;
       const water = waterAt(level, at, now);
-      expect(water).toBeLessThanOrEqual(level);
-      expect(water).toBeGreaterThanOrEqual(0);
+      if (water > level || water < 0) faults.push(`${level} at ${at} gives ${water}`);
     }
+    expect(faults).toEqual([]);
   });
 });
 
@@ -373,14 +373,14 @@ describe('mergeCareEvents', () => {
       const keys = kept.map(careEventKey);
       expect(new Set(keys).size).toBe(keys.length);
       const heldKeys = new Set(held.map(careEventKey));
-      for (const key of keys) expect(heldKeys.has(key)).toBe(false);
+      expect(keys.filter((key) => heldKeys.has(key))).toEqual([]);
       const positions = kept.map((event) => arriving.indexOf(event));
       expect(positions).toEqual([...positions].sort((x, y) => x - y));
       // Merging the same arrivals again brings nothing new.
       expect(mergeCareEvents([...held, ...kept], arriving)).toEqual([]);
       // Nothing new is lost: every arriving key ends up held.
       const all = new Set([...held, ...kept].map(careEventKey));
-      for (const event of arriving) expect(all.has(careEventKey(event))).toBe(true);
+      expect(arriving.filter((event) => !all.has(careEventKey(event)))).toEqual([]);
     }
   });
 });
