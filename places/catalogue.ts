@@ -28,17 +28,9 @@ export type CatalogueTables = {
 // ---------------------------------------------------------------------------
 // Normalising
 
-const plainWords = /^[A-Za-z0-9]+(?: [A-Za-z0-9]+)*$/;
-const asciiOnly = /^[\x00-\x7f]*$/;
-
 /** The text in the form used for matching: no accents, lower case, words split by single spaces. */
 export function normalize(text: string): string {
-  // Plain ASCII has nothing to decompose and no marks, and its letters and
-  // numbers are A-Z, a-z and 0-9, so the two short cuts give the same result
-  // as the general form. Most names take the first; the index build is the
-  // better part of a first search, so this matters.
-  if (plainWords.test(text)) return text.toLowerCase();
-  if (asciiOnly.test(text)) return text.toLowerCase().replace(/[^a-z0-9]+/g, ' ').trim();
+  // Marks go before lower-casing, so a dotted capital I becomes a plain i.
   return text
     .normalize('NFD')
     .replace(/\p{M}+/gu, '')

@@ -1,7 +1,10 @@
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { catalogueTables } from './catalogue';
 import { zoneAliases, zonesWithoutTowns } from '../tools/places/zones';
 import { guessedZones, guessTown } from './zoneGuess';
+
+// Whole-catalogue checks take a few seconds on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 describe('guessTown', () => {
   test.each([

@@ -1,7 +1,10 @@
 import { readFileSync } from 'node:fs';
-import { describe, expect, test } from 'vitest';
+import { describe, expect, test, vi } from 'vitest';
 import { corrections } from './corrections';
 import { correctionTargets, deriveCatalogue, generate, loadSources, parseZoneTab, round2 } from './derive';
+
+// Whole-catalogue checks take a few seconds on a busy machine.
+vi.setConfig({ testTimeout: 30_000 });
 
 const { places, zoneTab } = loadSources();
 

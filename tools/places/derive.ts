@@ -133,12 +133,21 @@ function angle(lat1: number, lon1: number, lat2: number, lon2: number): number {
   return 2 * Math.asin(Math.min(1, Math.sqrt(h)));
 }
 
-function nearestZone(place: SourcePlace, zoneTab: readonly ZoneTabEntry[]): string {
-  const candidates = zoneTab.filter((z) => !zonesWithoutTowns.includes(z.zone));
-  const own = candidates.filter((z) => z.code === place.ISO_A2);
+/** The zones a town may be filed under, by country code; "" holds them all. */
+function zoneCandidates(zoneTab: readonly ZoneTabEntry[]): Map<string, ZoneTabEntry[]> {
+  const byCode = new Map<string, ZoneTabEntry[]>([['', []]]);
+  for (const z of zoneTab) {
+    if (zonesWithoutTowns.includes(z.zone)) continue;
+    byCode.get('')!.push(z);
+    byCode.set(z.code, [...(byCode.get(z.code) ?? []), z]);
+  }
+  return byCode;
+}
+
+function nearestZone(place: SourcePlace, candidates: Map<string, ZoneTabEntry[]>): string {
   let best: ZoneTabEntry | undefined;
   let bestAngle = Infinity;
-  for (const z of own.length > 0 ? own : candidates) {
+  for (const z of candidates.get(place.ISO_A2) ?? candidates.get('')!) {
     const a = angle(place.LATITUDE, place.LONGITUDE, z.lat, z.lon);
     if (a < bestAngle) {
       best = z;
@@ -183,6 +192,7 @@ export function correctionTargets(places: readonly SourcePlace[]): Map<number, C
 
 export function deriveCatalogue(places: readonly SourcePlace[], zoneTab: readonly ZoneTabEntry[]): Catalogue {
   const targets = correctionTargets(places);
+  const candidates = zoneCandidates(zoneTab);
   const draft = places.map((place, i) => {
     const c = targets.get(i);
     const name = (c?.name ?? place.NAME).trim();
@@ -194,7 +204,7 @@ export function deriveCatalogue(places: readonly SourcePlace[], zoneTab: readonl
       country: place.ADM0NAME.trim(),
       lat: round2(place.LATITUDE),
       lon: round2(place.LONGITUDE),
-      zone: c?.zone ?? nearestZone(place, zoneTab),
+      zone: c?.zone ?? nearestZone(place, candidates),
       population: Math.max(0, Math.round(place.POP_MAX / 1000)) + 0,
     };
   });
