@@ -67,7 +67,8 @@ IconResource& IconResource::operator=(IconResource&& other) noexcept {
 Status make_private_dir(const std::string& path) {
   if (g_mkdir_with_parents(path.c_str(), 0700) != 0) return Error{os_error("cannot make " + path, errno)};
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return Error{os_error("cannot inspect " + path, errno)};
+  // A folder the player moved elsewhere and linked back is still theirs.
+  if (stat(path.c_str(), &info) != 0) return Error{os_error("cannot inspect " + path, errno)};
   if (!S_ISDIR(info.st_mode)) return Error{path + " is not a directory"};
   if (info.st_uid != geteuid()) return Error{path + " belongs to another user"};
   // A folder left open to others by an older run or by hand is closed again.

@@ -96,8 +96,8 @@ std::optional<Options> read_options(int argc, char** argv) {
 void finish() {
   probe.done = true;
   if (probe.options.stay) return;
-  g_timeout_add_once(static_cast<guint>(probe.options.hold_ms), [](gpointer) { gtk_window_destroy(probe.window); },
-                     nullptr);
+  g_timeout_add_once(
+      static_cast<guint>(probe.options.hold_ms), [](gpointer) { gtk_window_destroy(probe.window); }, nullptr);
 }
 
 void take_snapshot() {
@@ -107,7 +107,9 @@ void take_snapshot() {
       [](GObject* view, GAsyncResult* result, gpointer) {
         GError* raw = nullptr;
         GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &raw);
-        if (texture == nullptr) give_up(std::string{"snapshot failed: "} + ambrin::GErrorPtr{raw}->message, 4);
+        if (texture == nullptr)
+          give_up(
+              std::string{"snapshot failed: "} + ambrin::GErrorPtr { raw } -> message, 4);
         const ambrin::GObjectPtr<GdkTexture> owned{texture};
         if (!gdk_texture_save_to_png(texture, probe.options.snapshot->c_str())) give_up("cannot save the snapshot", 4);
         std::cout << "snapshot: " << *probe.options.snapshot << std::endl;
@@ -124,7 +126,7 @@ void run_script() {
         GError* raw = nullptr;
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw);
         if (value == nullptr) {
-          std::cout << "error: " << ambrin::GErrorPtr{raw}->message << std::endl;
+          std::cout << "error: " << ambrin::GErrorPtr { raw } -> message << std::endl;
         } else {
           const ambrin::GObjectPtr<JSCValue> owned{value};
           const ambrin::GCharPtr json{jsc_value_to_json(value, 0)};
@@ -145,7 +147,9 @@ void wait_for_paint() {
       [](GObject* view, GAsyncResult* result, gpointer) {
         GError* raw = nullptr;
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw);
-        if (value == nullptr) give_up(std::string{"the page did not paint: "} + ambrin::GErrorPtr{raw}->message, 2);
+        if (value == nullptr)
+          give_up(
+              std::string{"the page did not paint: "} + ambrin::GErrorPtr { raw } -> message, 2);
         g_object_unref(value);
         GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(probe.window));
         g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, gpointer) {
@@ -200,10 +204,12 @@ int main(int argc, char** argv) {
     g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), nullptr);
     g_signal_connect(view, "load-failed", G_CALLBACK(load_failed), nullptr);
     if (probe.options.timeout_ms > 0) {
-      g_timeout_add_once(static_cast<guint>(probe.options.timeout_ms),
-                         [](gpointer) {
-                           if (!probe.done) give_up("timed out", 3);
-                         }, nullptr);
+      g_timeout_add_once(
+          static_cast<guint>(probe.options.timeout_ms),
+          [](gpointer) {
+            if (!probe.done) give_up("timed out", 3);
+          },
+          nullptr);
     }
   };
   return ambrin::start(hooks);

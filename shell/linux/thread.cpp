@@ -13,7 +13,9 @@ void* run_work(void* work) {
   return nullptr;
 }
 
-Error os_error(int code) { return Error{std::string{std::strerror(code)} + " (os error " + std::to_string(code) + ")"}; }
+Error os_error(int code) {
+  return Error{std::string{std::strerror(code)} + " (os error " + std::to_string(code) + ")"};
+}
 
 class ThreadAttributes {
  public:

@@ -177,9 +177,9 @@ void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 
 void process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* state = static_cast<WindowState*>(data);
-  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED             ? "it crashed"
+  const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "it crashed"
                     : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "it ran out of memory"
-                                                                        : "it was ended";
+                                                                         : "it was ended";
   if (!state->page_loaded) could_not_open(std::string{"the web view's process ended before the page loaded: "} + why);
   if (state->reloads >= most_reloads_after_crash) {
     std::cerr << "window: the page's process ended (" << why << "); not reloading again\n";

@@ -29,11 +29,10 @@ void answer(AssetTable table, const httplib::Request& request, httplib::Response
   // A sized content provider is sent as it is: the server does not squeeze
   // it again, so every byte matches what the window serves.
   auto body = std::make_shared<std::string>(std::move(served.value().body));
-  response.set_content_provider(
-      body->size(), std::string{served.value().content_type()},
-      [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-        return sink.write(body->data() + offset, length);
-      });
+  response.set_content_provider(body->size(), std::string{served.value().content_type()},
+                                [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                  return sink.write(body->data() + offset, length);
+                                });
 }
 
 void refuse(const httplib::Request&, httplib::Response& response) {
@@ -51,6 +50,12 @@ LoopbackServer::~LoopbackServer() = default;
 Result<std::unique_ptr<LoopbackServer>> LoopbackServer::bind(AssetTable table, int port) {
   if (port < 0 || port > 65535) return Error{"serve: no such port: " + std::to_string(port)};
   auto server = std::make_unique<httplib::Server>();
+  // httplib's default lets a second server share the port (SO_REUSEPORT),
+  // which would split requests between two tables without a word.
+  server->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   server->Get(".*", [table](const httplib::Request& request, httplib::Response& response) {
     answer(table, request, response);
   });
@@ -65,7 +70,9 @@ Result<std::unique_ptr<LoopbackServer>> LoopbackServer::bind(AssetTable table, i
   return std::unique_ptr<LoopbackServer>{new LoopbackServer{table, bound, std::move(server)}};
 }
 
-std::string LoopbackServer::address() const { return "http://" + std::string{loopback} + ":" + std::to_string(port_) + "/"; }
+std::string LoopbackServer::address() const {
+  return "http://" + std::string{loopback} + ":" + std::to_string(port_) + "/";
+}
 
 Status LoopbackServer::run() {
   phase_ = Phase::running;
