@@ -150,13 +150,20 @@ type SearchIndex = {
  * the whole gives the pieces' own results side by side.
  */
 export function normalizePieces(text: string): string {
-  return text
+  const spaced = text
     .normalize('NFD')
     .replace(/\p{M}+/gu, '')
     .toLowerCase()
     .replace(/[^\p{L}\p{N}\n|]+/gu, ' ')
-    .replace(/(?<=[\n|]) | (?=[\n|])/g, '')
-    .replace(/^ | $/g, '');
+    // Each piece loses the single space at either end (plain texts: far
+    // quicker than a pattern over the whole column).
+    .replaceAll(' |', '|')
+    .replaceAll('| ', '|')
+    .replaceAll(' \n', '\n')
+    .replaceAll('\n ', '\n');
+  const start = spaced.startsWith(' ') ? 1 : 0;
+  const end = spaced.endsWith(' ') ? spaced.length - 1 : spaced.length;
+  return spaced.slice(start, Math.max(start, end));
 }
 
 let searchIndex: SearchIndex | undefined;
