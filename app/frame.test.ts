@@ -1,0 +1,176 @@
+import { afterEach, describe, expect, test, vi } from 'vitest';
+import type { GardenerLook, SunsetPlace, Town } from '../keeping/records';
+import { defaultGardenerLook } from '../keeping/records';
+import { Frame, gardenZone, shownTown } from './frame.svelte';
+import type { GardenerServices, SunsetServices } from './services';
+
+const prague: Town = { name: 'Prague', region: 'Prague', country: 'Czechia', lat: 50.08, lon: 14.47, timeZone: 'Europe/Prague' };
+const lisbon: Town = { name: 'Lisbon', region: '', country: 'Portugal', lat: 38.72, lon: -9.13, timeZone: 'Europe/Lisbon' };
+const atPrague: SunsetPlace = { kind: 'town', town: prague };
+const deviceZonePlace: SunsetPlace = { kind: 'device-zone' };
+const look: GardenerLook = { ...defaultGardenerLook };
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+function sunsetServices(load: () => Promise<SunsetPlace | null>, save = vi.fn(async () => {})) {
+  const listeners = new Set<() => void>();
+  let clock = 1000;
+  const services: SunsetServices = {
+    guess: lisbon,
+    search: async () => [],
+    load,
+    save,
+    now: () => (clock += 1000),
+    changes: (listener) => {
+      listeners.add(listener);
+      return () => listeners.delete(listener);
+    },
+  };
+  return { services, notify: () => listeners.forEach((listener) => listener()), listeners };
+}
+
+function gardenerServices(load: () => Promise<GardenerLook | null>, save = vi.fn(async () => {})): GardenerServices {
+  return { load, save };
+}
+
+afterEach(() => vi.useRealTimers());
+
+describe('worked-out values', () => {
+  test.each([
+    ['a town', atPrague, lisbon, prague, 'Europe/Prague'],
+    ['the device zone', deviceZonePlace, lisbon, lisbon, 'Asia/Tokyo'],
+    ['nothing yet', null, lisbon, lisbon, 'Asia/Tokyo'],
+    ['the device zone with no guess', deviceZonePlace, null, null, 'Asia/Tokyo'],
+  ] as const)('%s', (_, place, guess, town, zone) => {
+    expect(shownTown(place, guess)).toBe(town);
+    expect(gardenZone(place, 'Asia/Tokyo')).toBe(zone);
+  });
+
+  test('without any known zone the garden keeps UTC', () => {
+    expect(gardenZone(deviceZonePlace, undefined)).toBe('UTC');
+    expect(new Frame(undefined, undefined, undefined).gardenZone).toBe('UTC');
+  });
+});
+
+describe('the gardener', () => {
+  test.each([
+    ['a saved look', look, 'set', true],
+    ['nothing saved', null, 'asking', true],
+  ] as const)('%s', async (_, saved, state, kept) => {
+    const load = async (): Promise<GardenerLook | null> => saved;
+    const chosen = saved;
+    const frame = new Frame(undefined, gardenerServices(load), 'UTC');
+    expect(frame.gardener).toBe('loading');
+    frame.start();
+    await settle();
+    expect([frame.gardener, frame.chosenLook, frame.gardenerKept]).toEqual([state, chosen, kept]);
+  });
+
+  test('a failed read asks again, and the hint stays until a save succeeds', async () => {
+    const log = { error: vi.fn() };
+    const save = vi.fn().mockRejectedValueOnce(new Error('full')).mockResolvedValue(undefined);
+    const frame = new Frame(undefined, gardenerServices(() => Promise.reject(new Error('gone')), save), 'UTC', log);
+    frame.start();
+    await settle();
+    expect(log.error).toHaveBeenCalledWith('gardener: the device could not read the saved gardener; asking again', new Error('gone'));
+    expect([frame.gardener, frame.asksGardener, frame.showsGardenerHint]).toEqual(['asking', true, false]);
+
+    frame.chooseGardener(look);
+    expect([frame.gardener, frame.look, frame.showsGardenerHint]).toEqual(['set', look, true]);
+    await settle();
+    expect(log.error).toHaveBeenCalledWith('gardener: the device could not keep the gardener', new Error('full'));
+    expect(frame.showsGardenerHint).toBe(true);
+
+    frame.changeGardener();
+    expect([frame.asksGardener, frame.showsGardenerHint]).toEqual([true, false]);
+    frame.chooseGardener(look);
+    await settle();
+    expect([frame.changingGardener, frame.gardenerKept, frame.showsGardenerHint]).toEqual([false, true, false]);
+  });
+
+  test('without gardener services the default look is set and never asked for', () => {
+    const frame = new Frame(undefined, undefined, 'UTC');
+    frame.start();
+    expect([frame.gardener, frame.look, frame.asksGardener]).toEqual(['set', defaultGardenerLook, false]);
+  });
+});
+
+describe('the sunset place', () => {
+  test('a saved town is read at start; the clock follows every minute until stopped', async () => {
+    vi.useFakeTimers();
+    const { services, listeners } = sunsetServices(async () => atPrague);
+    const frame = new Frame(services, undefined, 'UTC');
+    const stop = frame.start();
+    expect([frame.place, frame.clock]).toEqual(['loading', 2000]);
+    await vi.advanceTimersByTimeAsync(0);
+    expect([frame.place, frame.shownTown, frame.gardenZone]).toEqual(['set', prague, 'Europe/Prague']);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(frame.clock).toBe(3000);
+    stop();
+    await vi.advanceTimersByTimeAsync(120_000);
+    expect([frame.clock, listeners.size]).toEqual([3000, 0]);
+  });
+
+  test('a failed read asks again and clears the kept flag', async () => {
+    const log = { error: vi.fn() };
+    const { services } = sunsetServices(() => Promise.reject(new Error('gone')));
+    const frame = new Frame(services, undefined, 'UTC', log);
+    frame.start();
+    await settle();
+    expect([frame.place, frame.townKept]).toEqual(['asking', false]);
+    expect(log.error).toHaveBeenCalledWith('sunset: the device could not read the saved town; asking again', new Error('gone'));
+  });
+
+  test('choosing keeps the place for the visit even when the save fails', async () => {
+    const log = { error: vi.fn() };
+    const { services } = sunsetServices(async () => null, vi.fn().mockRejectedValue(new Error('full')));
+    const frame = new Frame(services, undefined, 'Asia/Tokyo', log);
+    frame.start();
+    await settle();
+    expect(frame.place).toBe('asking');
+    const before = frame.clock;
+    frame.choosePlace(deviceZonePlace);
+    expect([frame.place, frame.guessed, frame.shownTown, frame.gardenZone]).toEqual(['set', true, lisbon, 'Asia/Tokyo']);
+    expect(frame.clock).toBeGreaterThan(before);
+    await settle();
+    expect(frame.townKept).toBe(false);
+    expect(log.error).toHaveBeenCalledWith('sunset: the device could not keep the town', new Error('full'));
+  });
+
+  test('a town chosen on another page is taken in, and leaves a change in progress open', async () => {
+    let saved: SunsetPlace | null = deviceZonePlace;
+    const { services, notify } = sunsetServices(async () => saved);
+    const frame = new Frame(services, undefined, 'UTC');
+    frame.start();
+    await settle();
+    frame.changeTown();
+    saved = atPrague;
+    notify();
+    await settle();
+    expect([frame.place, frame.shownTown, frame.changingTown]).toEqual(['set', prague, true]);
+    saved = null;
+    notify();
+    await settle();
+    expect(frame.sunsetPlace).toBe(atPrague);
+  });
+
+  test('a failed re-read after a notice changes nothing', async () => {
+    const log = { error: vi.fn() };
+    const load = vi.fn().mockResolvedValueOnce(atPrague).mockRejectedValue(new Error('gone'));
+    const { services, notify } = sunsetServices(load);
+    const frame = new Frame(services, undefined, 'UTC', log);
+    frame.start();
+    await settle();
+    notify();
+    await settle();
+    expect([frame.place, frame.sunsetPlace, frame.townKept]).toEqual(['set', atPrague, true]);
+    expect(log.error).toHaveBeenCalledWith('sunset: could not read the town another tab chose', new Error('gone'));
+  });
+
+  test('without sunset services nothing is read and a choice is ignored', () => {
+    const frame = new Frame(undefined, undefined, 'UTC');
+    frame.start();
+    frame.choosePlace(atPrague);
+    expect([frame.place, frame.sunsetPlace, frame.clock]).toEqual(['loading', null, 0]);
+  });
+});
