@@ -4,6 +4,7 @@
 // Run: npx tsx bench/rules.ts
 // The sun calculator and the invitations have their own: bench/sun.ts.
 
+import os from 'node:os';
 import type { CareAct, CareEvent } from '../keeping/records';
 import { addDays, localDay, localMinutes } from '../model/calendar';
 import { dailyChance, makeCareEvent } from '../model/care';
@@ -39,16 +40,17 @@ function careLog(size: number): CareEvent[] {
   const acts: CareAct[] = ['water', 'shade', 'weed', 'petals'];
   const start = Date.UTC(2019, 0, 1);
   const span = YEARS * 365 * DAY;
-  const log: CareEvent[] = [];
+  const rows: { ts: number; to: string; act: CareAct; amount: number }[] = [];
   for (let i = 0; i < size; i++) {
     const base = start + Math.floor((i / size) * span);
     const day = Math.floor(base / DAY) * DAY;
     const ts = day + Math.floor((7 + next() * 15) * 3_600_000);
     const to = KEYS[KEYS.length - 1 - Math.floor((i / size) * KEYS.length)];
-    const act = acts[Math.floor(next() * acts.length)];
-    log.push(makeCareEvent(ts, ZONE, to, to, act, '0.1.3', Math.round(next() * 100) / 100));
+    rows.push({ ts, to, act: acts[Math.floor(next() * acts.length)], amount: Math.round(next() * 100) / 100 });
   }
-  return log.sort((a, b) => a.ts - b.ts);
+  // Made in time order, as the store reads its rows back.
+  rows.sort((a, b) => a.ts - b.ts);
+  return rows.map(({ ts, to, act, amount }) => makeCareEvent(ts, ZONE, to, to, act, '0.1.3', amount));
 }
 
 function shuffled<T>(items: readonly T[], seed: number): T[] {
@@ -61,30 +63,39 @@ function shuffled<T>(items: readonly T[], seed: number): T[] {
   return copy;
 }
 
-type Timing = { median: number; best: number };
+type Timing = { median: number; best: number; cpu: number };
 
 /**
  * Ms per call of `run` after a warm-up, over about `budgetMs` of calls: the
- * median, and the best run, which shows the cost itself when other work
- * shares the machine.
+ * median and the best wall time, and the process's CPU time per call, which
+ * stays honest when other work shares the machine's cores.
  */
 function msPerCall(run: () => void, budgetMs = 1500): Timing {
   for (let i = 0; i < 3; i++) run();
   const samples: number[] = [];
   const end = performance.now() + budgetMs;
+  const cpuStart = process.cpuUsage();
   while (samples.length < 5 || (performance.now() < end && samples.length < 2000)) {
     const start = performance.now();
     run();
     samples.push(performance.now() - start);
   }
+  const cpuUsed = process.cpuUsage(cpuStart);
   samples.sort((a, b) => a - b);
-  return { median: samples[Math.floor(samples.length / 2)], best: samples[0] };
+  return {
+    median: samples[Math.floor(samples.length / 2)],
+    best: samples[0],
+    cpu: (cpuUsed.user + cpuUsed.system) / 1000 / samples.length,
+  };
 }
 
-const ms = (t: Timing) => `${t.median.toFixed(3).padStart(8)} ms (best ${t.best.toFixed(3)})`;
+const ms = (t: Timing) =>
+  `${t.median.toFixed(3).padStart(8)} ms (best ${t.best.toFixed(3)}, cpu ${t.cpu.toFixed(3)})`;
 
 function judgingSpeed(): void {
+  const [load] = os.loadavg();
   console.log(`roseState: logs over ${YEARS} years, current key and two past keys, zone ${ZONE}`);
+  console.log(`  (load average ${load.toFixed(2)} on ${os.cpus().length} cores; median and best wall ms, cpu ms per call)`);
   const now = Date.UTC(2025, 0, 2, 13);
   const sizes = [1_000, 10_000, 100_000];
   const rows: { size: number; ordered: Timing; mixed: Timing }[] = [];
@@ -108,7 +119,8 @@ function judgingSpeed(): void {
     const a = rows[i - 1];
     const b = rows[i];
     const nLogN = (b.size * Math.log2(b.size)) / (a.size * Math.log2(a.size));
-    const ratio = (x: Timing, y: Timing) => `x${(y.median / x.median).toFixed(2)} (best x${(y.best / x.best).toFixed(2)})`;
+    const ratio = (x: Timing, y: Timing) =>
+      `x${(y.median / x.median).toFixed(2)} (best x${(y.best / x.best).toFixed(2)}, cpu x${(y.cpu / x.cpu).toFixed(2)})`;
     console.log(
       `  growth ${a.size.toLocaleString('en-US')} -> ${b.size.toLocaleString('en-US')}: ` +
         `${ratio(a.ordered, b.ordered)} in time order, ${ratio(a.mixed, b.mixed)} shuffled ` +

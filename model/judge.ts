@@ -58,10 +58,6 @@ export type RoseState = {
 const BLUSH_MS = CARE.blushMinutes * 60_000;
 const NO_DAYS: ReadonlySet<LocalDay> = new Set();
 
-function isCareFor(record: CareEvent | OpenedPetal, key: string): record is CareEvent {
-  return record.kind === 'care' && record.to === key;
-}
-
 /**
  * Whether the days of care earned so far (this key's `days`, plus the other
  * keys' days up to `day`) leave the rose past the bud. `others` is sorted.
@@ -79,20 +75,38 @@ function pastBud(days: ReadonlySet<LocalDay>, others: readonly LocalDay[], day: 
   return stageFor(count) !== 'bud';
 }
 
-/** Judges the care events given to `key`, replayed in `ts` order (ties keep log order). */
-export function judgeKey(
-  log: CareLog,
+/** A judgement with the times of the events that helped, in judging order. */
+type Replay = { readonly judgement: Judgement; readonly helpedAt: readonly Instant[] };
+
+/**
+ * The care events of the log given to each of `keys`, each list in log
+ * order. One pass over the log serves every key.
+ */
+function careFor(log: CareLog, keys: readonly string[]): Map<string, CareEvent[]> {
+  const byKey = new Map<string, CareEvent[]>();
+  for (const key of keys) byKey.set(key, []);
+  for (const record of log) {
+    if (record.kind !== 'care') continue;
+    const events = byKey.get(record.to);
+    if (events !== undefined) events.push(record);
+  }
+  return byKey;
+}
+
+/**
+ * Replays the care events given to `key` in `ts` order (ties keep log
+ * order). The rose state needs only the times of the help, so it leaves
+ * `judged` empty rather than make an entry for every event of a long log.
+ */
+function replay(
+  events: CareEvent[],
   key: string,
   timeZone: string,
-  otherDays: ReadonlySet<LocalDay> = NO_DAYS,
-): Judgement {
-  const events: CareEvent[] = [];
+  otherDays: ReadonlySet<LocalDay>,
+  listJudged: boolean,
+): Replay {
   let inOrder = true;
-  for (const record of log) {
-    if (!isCareFor(record, key)) continue;
-    if (events.length > 0 && record.ts < events[events.length - 1].ts) inOrder = false;
-    events.push(record);
-  }
+  for (let i = 1; i < events.length && inOrder; i++) inOrder = events[i - 1].ts <= events[i].ts;
   // Array sort is stable, so events with the same ts keep their log order.
   if (!inOrder) events.sort((a, b) => a.ts - b.ts);
 
@@ -104,6 +118,7 @@ export function judgeKey(
   const shaded = new Set<LocalDay>();
   const metInOrder: string[] = [];
   const judged: JudgedEvent[] = [];
+  const helpedAt: Instant[] = [];
   let level: number = CARE.waterStart;
   let at: Instant | null = null;
   let others: LocalDay[] | null = null;
@@ -157,35 +172,69 @@ export function judgeKey(
         // An act the rules do not know never helps.
         break;
     }
-    if (helped) days.add(day);
-    judged.push({ event, helped });
+    if (helped) {
+      days.add(day);
+      helpedAt.push(event.ts);
+    }
+    if (listJudged) judged.push({ event, helped });
   }
 
-  return {
+  const judgement: Judgement = {
     judged,
     days,
     water: { level, at },
     met: new Set(metInOrder),
     firstDay: events.length > 0 ? events[0].localDay : null,
   };
+  return { judgement, helpedAt };
+}
+
+/** Judges the care events given to `key`, replayed in `ts` order (ties keep log order). */
+export function judgeKey(
+  log: CareLog,
+  key: string,
+  timeZone: string,
+  otherDays: ReadonlySet<LocalDay> = NO_DAYS,
+): Judgement {
+  const events = careFor(log, [key]).get(key) ?? [];
+  return replay(events, key, timeZone, otherDays, true).judgement;
+}
+
+type Replays = AllJudgements & { readonly helpedAt: readonly Instant[] };
+
+function replayAll(log: CareLog, keys: string | readonly string[], timeZone: string, listJudged: boolean): Replays {
+  const list = keyList(keys);
+  const currentKey = list.length > 0 ? list[0] : '';
+  const byKey = careFor(log, list.length > 0 ? list : [currentKey]);
+  // A key named twice shares its list; sorting it again changes nothing.
+  const eventsOf = (key: string) => byKey.get(key) ?? [];
+  const past: Judgement[] = [];
+  const pastDays = new Set<LocalDay>();
+  const helpedAt: Instant[] = [];
+  for (let i = 1; i < list.length; i++) {
+    const { judgement, helpedAt: times } = replay(eventsOf(list[i]), list[i], timeZone, NO_DAYS, listJudged);
+    past.push(judgement);
+    for (const day of judgement.days) pastDays.add(day);
+    for (const time of times) helpedAt.push(time);
+  }
+  // Days earned under past keys count toward the current rose's growth.
+  const { judgement: current, helpedAt: times } = replay(
+    eventsOf(currentKey),
+    currentKey,
+    timeZone,
+    pastDays,
+    listJudged,
+  );
+  for (const time of times) helpedAt.push(time);
+  const days = new Set(pastDays);
+  for (const day of current.days) days.add(day);
+  return { current, all: [current, ...past], days, helpedAt };
 }
 
 /** Judges the current key (the first, or "" when there is none) and every past key. */
 export function judgeAll(log: CareLog, keys: string | readonly string[], timeZone: string): AllJudgements {
-  const list = keyList(keys);
-  const currentKey = list.length > 0 ? list[0] : '';
-  const past: Judgement[] = [];
-  const pastDays = new Set<LocalDay>();
-  for (let i = 1; i < list.length; i++) {
-    const judgement = judgeKey(log, list[i], timeZone);
-    past.push(judgement);
-    for (const day of judgement.days) pastDays.add(day);
-  }
-  // Days earned under past keys count toward the current rose's growth.
-  const current = judgeKey(log, currentKey, timeZone, pastDays);
-  const days = new Set(pastDays);
-  for (const day of current.days) days.add(day);
-  return { current, all: [current, ...past], days };
+  const { current, all, days } = replayAll(log, keys, timeZone, true);
+  return { current, all, days };
 }
 
 /** The rose as she is at `now` in the garden's time zone. */
@@ -197,7 +246,7 @@ export function roseState(
 ): RoseState {
   const list = keyList(keys);
   const currentKey = list.length > 0 ? list[0] : '';
-  const { current, all, days } = judgeAll(log, list, timeZone);
+  const { current, all, days, helpedAt } = replayAll(log, list, timeZone, false);
   const today = localDay(now, timeZone);
 
   // Only the current key's water and met needs count.
@@ -240,11 +289,10 @@ export function roseState(
   else if (lastDayOfCare !== null && daysBetween(lastDayOfCare, today) <= 1) trend = 'growing';
   else trend = 'steady';
 
+  // The latest care that helped, not counting care the clock has not reached.
   let recent: Instant | null = null;
-  for (const judgement of all) {
-    for (const { event, helped } of judgement.judged) {
-      if (helped && event.ts <= now && (recent === null || event.ts > recent)) recent = event.ts;
-    }
+  for (const ts of helpedAt) {
+    if (ts <= now && (recent === null || ts > recent)) recent = ts;
   }
 
   let mood: Mood;
