@@ -332,6 +332,24 @@ describe('roseState', () => {
     });
   });
 
+  it('blushes after help under a past key too', () => {
+    const day = findDay('2025-01-01', (d) => weedsToday(PAST, d) && calm(ROSE)(d));
+    const log = [care(at(day, 9), 'weed', { to: PAST })];
+    expect(roseState(log, [ROSE, PAST], at(day, 9, 10), 'UTC').mood).toBe('blushing');
+    expect(roseState(log, [ROSE, PAST], at(day, 9, 20), 'UTC').mood).not.toBe('blushing');
+    // Only help counts: an event that did not help brings no blush.
+    const clearDay = findDay('2025-01-01', (d) => !weedsToday(ROSE, d) && calm(ROSE)(d));
+    expect(roseState([care(at(clearDay, 9), 'weed')], ROSE, at(clearDay, 9, 5), 'UTC').mood).toBe('content');
+  });
+
+  it('judges a key named twice the same as once', () => {
+    const day = findDay('2025-01-01', (d) => weedsToday(ROSE, d) && calm(ROSE)(d));
+    const log = [care(at(day, 12), 'water', { amount: 1 }), care(at(day, 9), 'weed')];
+    const once = roseState(log, [ROSE], at(day, 18), 'UTC');
+    expect(roseState(log, [ROSE, ROSE], at(day, 18), 'UTC')).toEqual(once);
+    expect(judgeAll(log, [ROSE, ROSE], 'UTC').all[1]).toEqual(judgeKey(log, ROSE, 'UTC'));
+  });
+
   it('counts a day of care after today for growth only', () => {
     const today = findDay('2025-01-01', calm(ROSE));
     const future = [2, 4, 6].map((n) => care(at(addDays(today, n), 6), 'water', { amount: 1 }));
@@ -425,8 +443,11 @@ describe('roseState', () => {
         const j = Math.floor(next() * (i + 1));
         [shuffled[i], shuffled[j]] = [shuffled[j], shuffled[i]];
       }
+      const given = [...shuffled];
       expect(roseState(shuffled, [ROSE, PAST], now, 'Europe/Prague')).toEqual(expected);
       expect(helped(shuffled)).toEqual(expectedHelped);
+      // The log handed in is left in its own order.
+      expect(shuffled.every((event, i) => event === given[i])).toBe(true);
     }
   });
 });
