@@ -31,6 +31,8 @@ describe('normalize', () => {
     ['Tab\there\u00a0and\u2003there', 'tab here and there'],
   ])('%j gives %j', (text, expected) => {
     expect(normalize(text)).toBe(expected);
+    // The index's column-at-a-time form gives the same.
+    expect(normalizePieces(text)).toBe(expected);
   });
 
   test('the index normalises each piece as normalize does, a column at a time', () => {
@@ -38,7 +40,7 @@ describe('normalize', () => {
       const pieces = column.split('\n').map((line) => line.split('|').map(normalize).join('|'));
       expect(normalizePieces(column).split('\n')).toEqual(pieces);
     }
-    expect(normalizePieces(' A-b |\u00e9\u0301 .\n\n| x ')).toBe('a b|e\n\n|x');
+    expect(normalizePieces(' A-b |\u00c9\u0301 .\n\n| x –\u00a0y|İ|e\u0301x|Σ.\u2013')).toBe('a b|e\n\n|x y|i|ex|σ');
   });
 });
 

@@ -143,20 +143,33 @@ type SearchIndex = {
   readonly places: readonly string[];
 };
 
-/**
- * normalize() of every piece of a text whose pieces are separated by "\n" or
- * "|", in a few passes over the whole text rather than one call per piece.
- * The separators are neither marks nor cased, so decomposing and lower-casing
- * the whole gives the pieces' own results side by side.
- */
-export function normalizePieces(text: string): string {
-  const spaced = text
+/** normalize()'s first four steps, for a run of characters outside ASCII. */
+const normalizeRun = (run: string) =>
+  run
     .normalize('NFD')
     .replace(/\p{M}+/gu, '')
     .toLowerCase()
-    .replace(/[^\p{L}\p{N}\n|]+/gu, ' ')
-    // Each piece loses the single space at either end (plain texts: far
-    // quicker than a pattern over the whole column).
+    .replace(/[^\p{L}\p{N}]+/gu, ' ');
+
+/**
+ * normalize() of every piece of a text whose pieces are separated by "\n" or
+ * "|", a whole column at a time rather than one call per piece.
+ *
+ * Most of the catalogue is ASCII, which needs only lower-casing and plain
+ * patterns; the Unicode steps run only on the runs of other characters,
+ * which makes the index build about twice as fast. Lower-casing the whole
+ * text first changes nothing: marks are skipped when the case of a letter
+ * depends on its neighbours, and the separators are neither marks nor cased.
+ * A test holds the result against normalize() for every piece of the catalogue.
+ */
+export function normalizePieces(text: string): string {
+  const spaced = text
+    .toLowerCase()
+    .replace(/[^\x00-\x7f]+/g, normalizeRun)
+    // What is left to clear is ASCII: runs of anything but a-z, 0-9 and the
+    // separators (and the spaces normalizeRun made) become one space.
+    .replace(/[^a-z0-9\n|\x80-\uffff]+/g, ' ')
+    // Each piece loses the single space at either end.
     .replaceAll(' |', '|')
     .replaceAll('| ', '|')
     .replaceAll(' \n', '\n')
