@@ -96,11 +96,16 @@ async function once(browser: Browser, code: string, held: number): Promise<Timin
         request.onsuccess = () => resolve(request.result);
         request.onerror = () => reject(request.error);
       });
-      const rowsOf = (doc: unknown) => (doc as { events: unknown[] }).events.map((event) => ({ event }));
+      // (No named helpers in here: the page gets this function's source as it is.)
+      const bareRows0 = [
+        ...(seed as { events: unknown[] }).events,
+        ...(parsed as { events: unknown[] }).events.slice(0, counts.added),
+        ...(topUp as { events: unknown[] }).events,
+      ].map((event) => ({ event }));
       const b0 = performance.now();
       await new Promise<void>((resolve, reject) => {
         const tx = bare.transaction('rows', 'readwrite');
-        for (const row of [...rowsOf(seed), ...rowsOf(parsed).slice(0, counts.added), ...rowsOf(topUp)]) tx.objectStore('rows').add(row);
+        for (const row of bareRows0) tx.objectStore('rows').add(row);
         tx.oncomplete = () => resolve();
         tx.onabort = () => reject(tx.error);
       });
