@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
   asCareEvent,
   asGardenerLook,
@@ -255,6 +255,16 @@ describe('identity', () => {
       ['null', null, false],
     ];
     for (const [, value, expected] of cases) expect(isIdentity(value)).toBe(expected);
+  });
+
+  it('is never true where the platform has no key objects', async () => {
+    const pair = await crypto.subtle.generateKey({ name: 'ECDSA', namedCurve: 'P-256' }, false, ['sign', 'verify']);
+    vi.stubGlobal('CryptoKey', undefined);
+    try {
+      expect(isIdentity({ publicKey: keyA, privateKey: pair.privateKey })).toBe(false);
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });
 
