@@ -1,0 +1,1 @@
+return { languages: navigator.languages, language: navigator.language };

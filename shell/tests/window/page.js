@@ -1,0 +1,47 @@
+// What the page finds in the window: its origin, a secure context with
+// storage and crypto, the content policy in force, the assets with their
+// types, no save bridge, and a download that lands in the player's folder.
+const typeOf = async (path) => {
+  const response = await fetch(path);
+  return { type: response.headers.get('content-type'), policy: response.headers.get('content-security-policy') };
+};
+const refusedEval = (() => {
+  try {
+    eval('1');
+    return false;
+  } catch (error) {
+    return error instanceof EvalError;
+  }
+})();
+const blob = new Blob(['{"format":"ambrin-rose"}'], { type: 'application/json' });
+const link = document.createElement('a');
+link.href = URL.createObjectURL(blob);
+link.download = 'rose-2025-01-01.json';
+document.body.append(link);
+link.click();
+link.remove();
+await new Promise((done) => setTimeout(done, 1000));
+const heading = document.querySelector('h1');
+return {
+  origin: location.origin,
+  href: location.href,
+  secure: isSecureContext,
+  storage: typeof navigator.storage?.persisted === 'function' && typeof (await navigator.storage.persisted()),
+  estimate: typeof navigator.storage?.estimate === 'function',
+  subtle: typeof crypto.subtle?.generateKey,
+  indexedDB: typeof indexedDB?.open,
+  languages: navigator.languages,
+  title: document.title,
+  heading: heading?.textContent?.trim() ?? null,
+  refusedEval,
+  bridge: typeof window.ambrinFile,
+  root: await typeOf('/'),
+  missing: await typeOf('/nope/'),
+  icon: await typeOf('/icon.svg'),
+  scripts: await Promise.all(
+    [...document.querySelectorAll('script[src]')].map((script) => typeOf(new URL(script.src).pathname)),
+  ),
+  styles: await Promise.all(
+    [...document.querySelectorAll('link[rel=stylesheet]')].map((sheet) => typeOf(new URL(sheet.href).pathname)),
+  ),
+};

@@ -1,0 +1,306 @@
+#!/bin/bash
+# Drives the real program in a virtual X display.
+#   window_test.sh CASE GAME PROBE
+# CASE: frame, close, render, render-dark, page, languages, persist,
+#       no-display, network. GAME is the shipped program; PROBE is the same
+#       program with the test hook (it runs a script in the page once the
+#       page has painted, prints the result, and closes).
+set -uo pipefail
+
+case_name=$1
+game=$2
+probe=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d /tmp/ambrin-window-XXXXXX)
+xvfb_pid=""
+app_pid=""
+
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  for log in "$work"/*.log; do
+    [[ -s $log ]] && { echo "--- $(basename "$log")" >&2; tail -n 30 "$log" >&2; }
+  done
+  exit 1
+}
+note() { echo "$case_name: $*"; }
+
+for tool in Xvfb xdotool xwininfo xprop import convert strace python3; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+[[ -x $game && -x $probe ]] || fail "programs not built: $game $probe"
+
+# A private home for every run: the data folder, cache and downloads land
+# here, and no session bus or desktop settings of the machine leak in.
+mkdir -p "$work/home" "$work/run" "$work/config"
+chmod 700 "$work/run"
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY GTK_THEME XDG_DATA_HOME XDG_CACHE_HOME LANGUAGE LC_ALL LC_MESSAGES
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config GTK_A11Y=none NO_AT_BRIDGE=1
+export LANG=C.UTF-8
+
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+  done
+  [[ -s $work/display ]] || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+}
+
+# The program's visible top-level window (GTK also makes a hidden leader).
+find_window() {
+  local window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Ambrin Tesk$' 2>/dev/null | head -n 1)
+    [[ -n $window ]] && break
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
+    sleep 0.1
+  done
+  [[ -n $window ]] || fail "no visible window titled \"Ambrin Tesk\""
+  echo "$window"
+}
+
+size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+
+start_game() {
+  "$game" >"$work/game.log" 2>&1 &
+  app_pid=$!
+}
+
+run_probe() { # log-name script [more probe arguments]
+  local name=$1 script=$2
+  shift 2
+  "$probe" --script "$here/$script" --timeout 60000 "$@" >"$work/$name.log" 2>&1
+  local status=$?
+  [[ $status -eq 0 ]] || fail "the probe ended with status $status"
+  grep -q '^result: ' "$work/$name.log" || fail "the probe printed no result"
+  sed -n 's/^result: //p' "$work/$name.log"
+}
+
+json() { # json-text python-expression-on-r
+  python3 -c 'import json, sys; r = json.loads(sys.argv[1]); print(eval(sys.argv[2]))' "$1" "$2"
+}
+
+expect() { # description actual expected
+  [[ $2 == "$3" ]] || fail "$1: got [$2], wanted [$3]"
+  note "$1: $2"
+}
+
+pixels_of() { # image colour
+  convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Screenshots of the real window until the page's colours show.
+wait_for_colours() { # window background heading
+  local shot=$work/shot.png background=0 heading=0 total
+  for _ in $(seq 60); do
+    import -window "$1" "$shot" 2>/dev/null || true
+    if [[ -s $shot ]]; then
+      background=$(pixels_of "$shot" "$2")
+      heading=$(pixels_of "$shot" "$3")
+      total=$(convert "$shot" -format '%[fx:w*h]' info:)
+      ((background * 2 > total && heading > 300)) && break
+    fi
+    sleep 0.5
+  done
+  ((background * 2 > total)) || fail "the background $2 covers $background of $total pixels"
+  ((heading > 300)) || fail "the heading colour $3 shows in only $heading pixels"
+  note "background $2 in $background of $total pixels, heading $3 in $heading pixels"
+}
+
+case $case_name in
+frame)
+  start_display
+  start_game
+  window=$(find_window)
+  expect "title" "$(xprop -id "$window" _NET_WM_NAME | sed 's/^[^=]*= //')" '"Ambrin Tesk"'
+  expect "class" "$(xprop -id "$window" WM_CLASS | sed 's/^[^=]*= //')" '"net.ambrintesk.AmbrinTesk", "net.ambrintesk.AmbrinTesk"'
+  expect "inner size" "$(size_of "$window")" "480x800"
+  hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+  grep -q 'program specified minimum size: 320 by 480' <<<"$hints" || fail "minimum size hint: $hints"
+  grep -q 'maximum size' <<<"$hints" && fail "a maximum size is set: $hints"
+  note "size hints: minimum 320 by 480, no maximum"
+  xdotool windowsize "$window" 100 100
+  sleep 1
+  expect "after asking for 100x100" "$(size_of "$window")" "320x480"
+  xdotool windowsize "$window" 640 860
+  sleep 1
+  expect "after asking for 640x860" "$(size_of "$window")" "640x860"
+  icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+  for size in 16 24 32 48 64; do
+    grep -q "Icon ($size x $size)" <<<"$icons" || fail "no $size px window icon: $icons"
+  done
+  note "window icons: $icons"
+  expect "data folder" "$(stat -c %a "$HOME/.local/share/net.ambrintesk.AmbrinTesk")" "700"
+  expect "cache folder" "$(stat -c %a "$HOME/.cache/net.ambrintesk.AmbrinTesk")" "700"
+  ;;
+
+close)
+  start_display
+  start_game
+  window=$(find_window)
+  sleep 2
+  python3 "$here/close_window.py" "$window"
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program still runs after its window was closed"
+  wait "$app_pid"
+  status=$?
+  app_pid=""
+  expect "exit status after closing the window" "$status" "0"
+  ;;
+
+render)
+  start_display
+  start_game
+  window=$(find_window)
+  wait_for_colours "$window" "#fbf6f1" "#b4485e"
+  ;;
+
+render-dark)
+  # The window follows the system theme, and the page its colour scheme.
+  export GTK_THEME=Adwaita:dark
+  start_display
+  start_game
+  window=$(find_window)
+  wait_for_colours "$window" "#1d1819" "#e8899b"
+  ;;
+
+page)
+  start_display
+  result=$(run_probe page page.js)
+  expect "origin" "$(json "$result" 'r["origin"]')" "ambrin://garden"
+  expect "address" "$(json "$result" 'r["href"]')" "ambrin://garden/index.html"
+  expect "secure context" "$(json "$result" 'r["secure"]')" "True"
+  expect "storage manager" "$(json "$result" 'r["storage"]')" "boolean"
+  expect "storage estimate" "$(json "$result" 'r["estimate"]')" "True"
+  expect "web crypto" "$(json "$result" 'r["subtle"]')" "function"
+  expect "indexedDB" "$(json "$result" 'r["indexedDB"]')" "function"
+  expect "languages in the C locale" "$(json "$result" 'r["languages"]')" "['en-US']"
+  expect "title" "$(json "$result" 'r["title"]')" "Ambrin Tesk"
+  expect "heading" "$(json "$result" 'r["heading"]')" "Ambrin Tesk"
+  expect "eval refused" "$(json "$result" 'r["refusedEval"]')" "True"
+  expect "no save bridge" "$(json "$result" 'r["bridge"]')" "undefined"
+  policy="default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; font-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; object-src 'none'; base-uri 'self'; form-action 'none'"
+  expect "/ type" "$(json "$result" 'r["root"]["type"]')" "text/html"
+  expect "/ policy" "$(json "$result" 'r["root"]["policy"]')" "$policy"
+  expect "/nope/ type" "$(json "$result" 'r["missing"]["type"]')" "text/html"
+  expect "/icon.svg" "$(json "$result" 'r["icon"]')" "{'type': 'image/svg+xml', 'policy': None}"
+  expect "scripts" "$(json "$result" 'set(s["type"] for s in r["scripts"])')" "{'text/javascript'}"
+  expect "style sheets" "$(json "$result" 'set(s["type"] for s in r["styles"])')" "{'text/css'}"
+  expect "scripts carry no policy" "$(json "$result" 'set(s["policy"] for s in r["scripts"])')" "{None}"
+  downloaded=$(find "$HOME" -name 'rose-2025-01-01.json' | head -n 1)
+  [[ -n $downloaded ]] || fail "the page's download did not land in the home folder"
+  expect "downloaded file" "$(cat "$downloaded")" '{"format":"ambrin-rose"}'
+  ;;
+
+languages)
+  start_display
+  # WebKit shows the page only the first language of the list.
+  result=$(LANG=de_AT.UTF-8 run_probe languages languages.js)
+  expect "language for de_AT" "$(json "$result" 'r["languages"]')" "['de-AT']"
+  result=$(LANGUAGE=fr_CA:en_GB LANG=de_DE.UTF-8 run_probe languages languages.js)
+  expect "language for fr_CA:en_GB" "$(json "$result" 'r["language"]')" "fr-CA"
+  ;;
+
+persist)
+  start_display
+  first=$(run_probe first store.js)
+  token=$(json "$first" 'r["written"]')
+  expect "first run found nothing" "$(json "$first" 'r["before"]')" "None"
+  second=$(run_probe second store.js)
+  expect "second run finds the first run's data" "$(json "$second" 'r["before"]')" "$token"
+  data=$HOME/.local/share/net.ambrintesk.AmbrinTesk
+  expect "data folder" "$(stat -c %a "$data")" "700"
+  [[ -n $(find "$data" -type f | head -n 1) ]] || fail "nothing was stored under $data"
+  note "the page's storage lives under $data"
+  ;;
+
+no-display)
+  env -u DISPLAY -u WAYLAND_DISPLAY "$game" >"$work/game.log" 2>"$work/stderr.log"
+  status=$?
+  expect "exit status" "$status" "134"
+  grep -q '^Ambrin Tesk could not open its window: ' "$work/stderr.log" || fail "message: $(cat "$work/stderr.log")"
+  note "stderr: $(grep 'could not open' "$work/stderr.log")"
+  DISPLAY=:99999 "$game" >"$work/game.log" 2>"$work/stderr.log"
+  expect "exit status with a display that is not there" "$?" "134"
+  grep -q '^Ambrin Tesk could not open its window: ' "$work/stderr.log" || fail "message: $(cat "$work/stderr.log")"
+  note "stderr: $(grep 'could not open' "$work/stderr.log")"
+  ;;
+
+network)
+  start_display
+  # The system's browser, as far as this run knows, only writes down what
+  # it was asked to open.
+  mkdir -p "$HOME/.local/share/applications"
+  cat >"$work/browser" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$@" >>"$work/opened.txt"
+SCRIPT
+  chmod +x "$work/browser"
+  cat >"$HOME/.local/share/applications/ambrin-test-browser.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Test browser
+Exec=$work/browser %u
+MimeType=x-scheme-handler/https;x-scheme-handler/http;
+NoDisplay=true
+DESKTOP
+  printf '[Default Applications]\nx-scheme-handler/https=ambrin-test-browser.desktop\nx-scheme-handler/http=ambrin-test-browser.desktop\n' \
+    >"$XDG_CONFIG_HOME/mimeapps.list"
+
+  strace -f -qq -e trace=connect,sendto,sendmsg -o "$work/trace.txt" \
+    "$probe" --script "$here/outside.js" --hold 6000 --timeout 60000 >"$work/probe.log" 2>&1 &
+  app_pid=$!
+  for _ in $(seq 600); do
+    grep -q '^result: ' "$work/probe.log" 2>/dev/null && break
+    kill -0 "$app_pid" 2>/dev/null || fail "the probe ended early"
+    sleep 0.1
+  done
+  result=$(sed -n 's/^result: //p' "$work/probe.log")
+  [[ -n $result ]] || fail "the probe printed no result"
+  expect "fetch to another origin" "$(json "$result" 'r["fetch"]')" "refused"
+  expect "window.open" "$(json "$result" 'r["popup"]')" "refused"
+  expect "navigation without a gesture" "$(json "$result" 'r["stayed"]')" "ambrin://garden"
+  window=$(find_window)
+  # A real click on each link: one in the page, one to a new window.
+  xdotool mousemove --window "$window" 240 200 click 1
+  sleep 1
+  xdotool mousemove --window "$window" 240 600 click 1
+  wait "$app_pid"
+  status=$?
+  app_pid=""
+  expect "probe status" "$status" "0"
+  expect "handed to the system's browser" "$(sort "$work/opened.txt" 2>/dev/null | tr '\n' ' ')" \
+    "https://example.com/new-window https://example.com/same-window "
+
+  outside() { # trace -> lines reaching an internet address other than loopback
+    grep -E 'sa_family=AF_INET6?' "$1" |
+      grep -v -E 'inet_addr\("127\.[0-9.]+"\)|inet_pton\(AF_INET6, "::1"|inet_pton\(AF_INET6, "::ffff:127\.'
+  }
+  # The check must see a connection when there is one.
+  strace -f -qq -e trace=connect,sendto,sendmsg -o "$work/control.txt" \
+    timeout 2 bash -c 'exec 3<>/dev/tcp/192.0.2.1/80' 2>/dev/null
+  [[ -n $(outside "$work/control.txt") ]] || fail "the trace check misses a plain connection: $(cat "$work/control.txt")"
+  processes=$(cut -d' ' -f1 "$work/trace.txt" | sort -u | wc -l)
+  ((processes >= 3)) || fail "the trace followed only $processes processes"
+  found=$(outside "$work/trace.txt")
+  [[ -z $found ]] || fail "connections off the machine: $found"
+  note "no connection to any internet address in $(wc -l <"$work/trace.txt") traced calls of $processes processes"
+  ;;
+
+*)
+  fail "no such case"
+  ;;
+esac
+echo "$case_name: passed"
