@@ -44,8 +44,6 @@ const warmRounds = 50;
 
 type Sample = {
   readonly indexMs: number;
-  /** Processor time of the index build, where the platform tells it: steadier than the clock on a busy machine. */
-  readonly indexCpuMs?: number;
   readonly searches: readonly { readonly text: string; readonly matches: number; readonly coldMs: number; readonly warmMs: readonly number[] }[];
 };
 
@@ -55,12 +53,10 @@ type CatalogueApi = {
 };
 
 /** One cold run: index build, then the typing sequence. Runs in Node or in a page. */
-function measure(api: CatalogueApi, texts: readonly string[], rounds: number, cpuMs?: () => number): Sample {
-  const c0 = cpuMs?.();
+function measure(api: CatalogueApi, texts: readonly string[], rounds: number): Sample {
   const t0 = performance.now();
   api.buildSearchIndex();
   const indexMs = performance.now() - t0;
-  const indexCpuMs = c0 === undefined ? undefined : cpuMs!() - c0;
   const searches = texts.map((text) => {
     const t = performance.now();
     api.searchTowns(text);
@@ -73,7 +69,7 @@ function measure(api: CatalogueApi, texts: readonly string[], rounds: number, cp
     }
     return { text, matches: api.searchTowns(text, Infinity).length, coldMs, warmMs };
   });
-  return { indexMs, indexCpuMs, searches };
+  return { indexMs, searches };
 }
 
 const median = (values: readonly number[]) => {
@@ -86,9 +82,9 @@ const ms = (value: number) => `${value.toFixed(2)} ms`;
 function report(label: string, samples: readonly Sample[]): void {
   const index = samples.map((s) => s.indexMs);
   console.log(`\n${label}: index build (decode + normalise), ${samples.length} cold runs`);
-  console.log(`  median ${ms(median(index))}, worst ${ms(Math.max(...index))}   (target < 50 ms)`);
-  const cpu = samples.flatMap((s) => (s.indexCpuMs === undefined ? [] : [s.indexCpuMs]));
-  if (cpu.length) console.log(`  processor time: median ${ms(median(cpu))}, worst ${ms(Math.max(...cpu))}`);
+  console.log(
+    `  best ${ms(Math.min(...index))}, median ${ms(median(index))}, worst ${ms(Math.max(...index))}   (target < 50 ms)`,
+  );
   console.log(`${label}: searches, ${samples.length} runs; first = cold, then ${warmRounds} warm each`);
   console.log(`  ${'text'.padEnd(16)} ${'matches'.padStart(7)} ${'first med'.padStart(10)} ${'first worst'.padStart(12)} ${'warm med'.padStart(10)} ${'warm worst'.padStart(11)}`);
   let worst = 0;
@@ -110,11 +106,7 @@ function report(label: string, samples: readonly Sample[]): void {
 
 async function child(): Promise<void> {
   const api: CatalogueApi = await import('../places/catalogue');
-  const cpuMs = () => {
-    const { user, system } = process.cpuUsage();
-    return (user + system) / 1000;
-  };
-  process.stdout.write(JSON.stringify(measure(api, typing, warmRounds, cpuMs)));
+  process.stdout.write(JSON.stringify(measure(api, typing, warmRounds)));
 }
 
 function nodeSamples(runs: number): Sample[] {
@@ -198,7 +190,7 @@ async function chromiumSamples(runs: number): Promise<Sample[] | undefined> {
 async function main(): Promise<void> {
   const [load1] = (await import('node:os')).loadavg();
   console.log(`places: town catalogue benchmark (load average ${load1.toFixed(1)} on this machine)`);
-  report('Node', nodeSamples(7));
+  report('Node', nodeSamples(9));
   await chunkSize();
   const chromiumRuns = await chromiumSamples(5);
   if (chromiumRuns) report('Chromium', chromiumRuns);

@@ -144,12 +144,19 @@ type SearchIndex = {
 };
 
 /** normalize()'s first four steps, for a run of characters outside ASCII. */
-const normalizeRun = (run: string) =>
-  run
-    .normalize('NFD')
-    .replace(/\p{M}+/gu, '')
-    .toLowerCase()
-    .replace(/[^\p{L}\p{N}]+/gu, ' ');
+function normalizeRun(run: string, cache: Map<string, string>): string {
+  // The same few accented letters come back thousands of times.
+  let normal = cache.get(run);
+  if (normal === undefined) {
+    normal = run
+      .normalize('NFD')
+      .replace(/\p{M}+/gu, '')
+      .toLowerCase()
+      .replace(/[^\p{L}\p{N}]+/gu, ' ');
+    cache.set(run, normal);
+  }
+  return normal;
+}
 
 /**
  * normalize() of every piece of a text whose pieces are separated by "\n" or
@@ -162,10 +169,10 @@ const normalizeRun = (run: string) =>
  * depends on its neighbours, and the separators are neither marks nor cased.
  * A test holds the result against normalize() for every piece of the catalogue.
  */
-export function normalizePieces(text: string): string {
+export function normalizePieces(text: string, cache = new Map<string, string>()): string {
   const spaced = text
     .toLowerCase()
-    .replace(/[^\x00-\x7f]+/g, normalizeRun)
+    .replace(/[^\x00-\x7f]+/g, (run) => normalizeRun(run, cache))
     // What is left to clear is ASCII: runs of anything but a-z, 0-9 and the
     // separators (and the spaces normalizeRun made) become one space.
     .replace(/[^a-z0-9\n|\x80-\uffff]+/g, ' ')
@@ -185,10 +192,11 @@ let searchIndex: SearchIndex | undefined;
 export function buildSearchIndex(): SearchIndex {
   if (searchIndex) return searchIndex;
   const c = decode();
-  const names = normalizePieces(data.names).split('\n');
-  const alternates = normalizePieces(data.alternates).split('\n');
-  const regions = normalizePieces(data.regionNames).split('\n');
-  const countries = normalizePieces(data.countryNames).split('\n');
+  const runs = new Map<string, string>();
+  const names = normalizePieces(data.names, runs).split('\n');
+  const alternates = normalizePieces(data.alternates, runs).split('\n');
+  const regions = normalizePieces(data.regionNames, runs).split('\n');
+  const countries = normalizePieces(data.countryNames, runs).split('\n');
   const places = new Array<string>(names.length);
   // Many rows share a region and country.
   const placeCache = new Map<number, string>();
