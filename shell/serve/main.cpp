@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
   const auto ran = server.run();
   if (!ran) {
     // Wake the waiter so it can be joined.
-    pthread_kill(waiter.native_handle(), SIGTERM);
+    pthread_kill(waiter.native_handle(),
+                 SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread): blocked, sigwait takes it
   }
   waiter.join();
   if (!ran) return fail(ran.error().message);

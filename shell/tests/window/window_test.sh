@@ -70,6 +70,18 @@ find_window() {
 
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 
+# Asks for a size and reads back what the window settles on.
+resize_to() { # window width height expected
+  local size=""
+  xdotool windowsize "$1" "$2" "$3"
+  for _ in $(seq 50); do
+    sleep 0.2
+    size=$(size_of "$1")
+    [[ $size == "$4" ]] && break
+  done
+  echo "$size"
+}
+
 start_game() {
   "$game" >"$work/game.log" 2>&1 &
   app_pid=$!
@@ -128,12 +140,10 @@ frame)
   grep -q 'program specified minimum size: 320 by 480' <<<"$hints" || fail "minimum size hint: $hints"
   grep -q 'maximum size' <<<"$hints" && fail "a maximum size is set: $hints"
   note "size hints: minimum 320 by 480, no maximum"
-  xdotool windowsize "$window" 100 100
-  sleep 1
-  expect "after asking for 100x100" "$(size_of "$window")" "320x480"
-  xdotool windowsize "$window" 640 860
-  sleep 1
-  expect "after asking for 640x860" "$(size_of "$window")" "640x860"
+  # Window managers hold the window to those hints; with none running here,
+  # GTK itself turns down a first request below the minimum.
+  expect "after asking for 100x100" "$(resize_to "$window" 100 100 320x480)" "320x480"
+  expect "after asking for 640x860" "$(resize_to "$window" 640 860 640x860)" "640x860"
   icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
   for size in 16 24 32 48 64; do
     grep -q "Icon ($size x $size)" <<<"$icons" || fail "no $size px window icon: $icons"
