@@ -47,7 +47,6 @@ type Columns = {
   readonly zones: readonly string[];
   readonly regionNames: readonly string[];
   readonly names: readonly string[];
-  readonly alternates: readonly string[];
   readonly region: readonly number[];
   readonly country: readonly number[];
   /** Hundredths of a degree. */
@@ -68,7 +67,6 @@ function decode(): Columns {
     zones: data.zoneNames.split('\n'),
     regionNames: data.regionNames.split('\n'),
     names: data.names.split('\n'),
-    alternates: data.alternates.split('\n'),
     region: JSON.parse(data.regionColumn),
     country: JSON.parse(data.countryColumn),
     lat: JSON.parse(data.latColumn),
@@ -85,10 +83,12 @@ let tables: CatalogueTables | undefined;
 export function catalogueTables(): CatalogueTables {
   if (tables) return tables;
   const c = decode();
+  // Alternate names serve only the search, which normalises them itself.
+  const alternates = data.alternates.split('\n');
   const rows = c.names.map(
     (name, i): CatalogueRow => ({
       name,
-      alternates: c.alternates[i],
+      alternates: alternates[i],
       region: c.regionNames[c.region[i]],
       country: c.country[i],
       lat: c.lat[i] / 100,
@@ -176,11 +176,8 @@ export function normalizePieces(text: string, cache = new Map<string, string>())
     // What is left to clear is ASCII: runs of anything but a-z, 0-9 and the
     // separators (and the spaces normalizeRun made) become one space.
     .replace(/[^a-z0-9\n|\x80-\uffff]+/g, ' ')
-    // Each piece loses the single space at either end.
-    .replaceAll(' |', '|')
-    .replaceAll('| ', '|')
-    .replaceAll(' \n', '\n')
-    .replaceAll('\n ', '\n');
+    // Each piece loses the single space at either end (rare: one pass finds them).
+    .replace(/ [\n|] ?|[\n|] /g, (edge) => edge.replaceAll(' ', ''));
   const start = spaced.startsWith(' ') ? 1 : 0;
   const end = spaced.endsWith(' ') ? spaced.length - 1 : spaced.length;
   return spaced.slice(start, Math.max(start, end));
