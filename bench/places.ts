@@ -141,16 +141,20 @@ async function bundle(format: 'es' | 'iife'): Promise<string> {
   return chunk.code;
 }
 
-async function chunkSize(): Promise<void> {
-  const assets = `${root}build/page/assets`;
-  const built = existsSync(assets) ? readdirSync(assets).find((f) => /^catalogue-.*\.js$/.test(f)) : undefined;
-  const code = built ? readFileSync(`${assets}/${built}`, 'utf8') : await bundle('es');
+function sizes(label: string, code: string): void {
   const raw = Buffer.byteLength(code);
   const brotli = brotliCompressSync(Buffer.from(code), {
     params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: raw },
   }).length;
-  console.log(`\nchunk: ${built ? `build/page/assets/${built}` : 'places/catalogue.ts bundled and minified'}`);
-  console.log(`  raw ${(raw / 1024).toFixed(1)} KiB, Brotli (quality 11) ${(brotli / 1024).toFixed(1)} KiB   (target < 200 KB compressed)`);
+  console.log(`  ${label}: raw ${(raw / 1000).toFixed(1)} kB, Brotli (quality 11) ${(brotli / 1000).toFixed(1)} kB`);
+}
+
+async function chunkSize(): Promise<void> {
+  console.log('\nchunk   (target < 200 kB compressed)');
+  sizes('places/catalogue.ts as Vite bundles it now', await bundle('es'));
+  const assets = `${root}build/page/assets`;
+  const built = existsSync(assets) ? readdirSync(assets).find((f) => /^catalogue-.*\.js$/.test(f)) : undefined;
+  if (built) sizes(`build/page/assets/${built} (last page build)`, readFileSync(`${assets}/${built}`, 'utf8'));
 }
 
 // ---------------------------------------------------------------------------
