@@ -1,1 +1,2 @@
-return { languages: navigator.languages, language: navigator.language };
+const { locale, timeZone } = Intl.DateTimeFormat().resolvedOptions();
+return { languages: navigator.languages, language: navigator.language, locale, timeZone };

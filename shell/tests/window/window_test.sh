@@ -217,8 +217,10 @@ page)
 languages)
   start_display
   # WebKit shows the page only the first language of the list.
-  result=$(LANG=de_AT.UTF-8 run_probe languages languages.js)
+  result=$(LANG=de_AT.UTF-8 TZ=Europe/Vienna run_probe languages languages.js)
   expect "language for de_AT" "$(json "$result" 'r["languages"]')" "['de-AT']"
+  expect "date formats for de_AT" "$(json "$result" 'r["locale"]')" "de-AT"
+  expect "time zone" "$(json "$result" 'r["timeZone"]')" "Europe/Vienna"
   result=$(LANGUAGE=fr_CA:en_GB LANG=de_DE.UTF-8 run_probe languages languages.js)
   expect "language for fr_CA:en_GB" "$(json "$result" 'r["language"]')" "fr-CA"
   ;;
