@@ -36,21 +36,27 @@ export DISPLAY=":$(cat "$work/display")"
 # The probe is the game's own start-up with a hook that reports the first
 # paint: the page has loaded, produced two animation frames, and the window
 # has painted once more.
+# Prints "LOAD PAINT": milliseconds from start to load-finished and to the
+# first paint.
 start_to_paint() {
-  local started painted
+  local started output loaded painted
   started=$(date +%s%N)
-  painted=$("$probe" --paint-time --timeout 60000 2>/dev/null | sed -n 's/^first-paint: //p')
-  [[ -n $painted ]] || { echo "window_start: the probe reported no paint" >&2; exit 1; }
-  echo $(((painted - started) / 1000000))
+  output=$("$probe" --paint-time --timeout 60000 2>/dev/null)
+  loaded=$(sed -n 's/^load-finished: //p' <<<"$output")
+  painted=$(sed -n 's/^first-paint: //p' <<<"$output")
+  [[ -n $loaded && -n $painted ]] || { echo "window_start: the probe reported no paint" >&2; exit 1; }
+  echo "$(((loaded - started) / 1000000)) $(((painted - started) / 1000000))"
 }
 
-first=$(start_to_paint)
-times=()
-for _ in $(seq "$runs"); do times+=("$(start_to_paint)"); done
-sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
-median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}')
+median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
-echo "start to first paint, first start with a new data folder: ${first} ms"
-echo "start to first paint over $runs runs: median ${median} ms (runs: ${sorted% } ms)"
+first=$(start_to_paint)
+: >"$work/times"
+for _ in $(seq "$runs"); do start_to_paint >>"$work/times"; done
+paints=$(cut -d' ' -f2 "$work/times" | sort -n | tr '\n' ' ')
+
+echo "start to first paint, first start with a new data folder: ${first#* } ms"
+echo "start to first paint over $runs runs: median $(cut -d' ' -f2 "$work/times" | median) ms (runs: ${paints% } ms)"
+echo "start to load finished over $runs runs: median $(cut -d' ' -f1 "$work/times" | median) ms"
 echo "program size: $(stat -c %s "$game") bytes ($game, $(stat -c %s "$probe") bytes with the test hook)"
 echo "packed page: $("$probe" --assets | sed 's/^assets: //')"

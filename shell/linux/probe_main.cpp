@@ -4,7 +4,8 @@
 // Built for tests and benchmarks only; the game never contains it.
 //
 //   --assets          print the packed asset totals and exit (no window)
-//   --paint-time      print "first-paint: NS" (nanoseconds since the epoch)
+//   --paint-time      print "load-finished: NS" and "first-paint: NS"
+//                     (nanoseconds since the epoch)
 //   --script FILE     run FILE as the body of an async function in the page
 //                     and print "result: JSON"
 //   --snapshot FILE   save the view as PNG
@@ -166,6 +167,7 @@ void wait_for_paint() {
 void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED || probe.started) return;
   probe.started = true;
+  if (probe.options.paint_time) std::cout << "load-finished: " << now_ns() << std::endl;
   wait_for_paint();
 }
 
