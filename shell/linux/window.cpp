@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/settings.hpp"
@@ -51,16 +52,19 @@ std::string display_problem() {
 
 void set_features(WebKitSettings* settings) {
   WebKitFeatureList* all = webkit_settings_get_all_features();
-  for (gsize index = 0; index < webkit_feature_list_get_length(all); ++index) {
-    WebKitFeature* feature = webkit_feature_list_get(all, index);
-    const std::string identifier = webkit_feature_get_identifier(feature);
-    for (const char* name : features_off) {
-      if (identifier == name) webkit_settings_set_feature_enabled(settings, feature, FALSE);
+  const auto set = [&](const char* name, gboolean enabled) {
+    for (gsize index = 0; index < webkit_feature_list_get_length(all); ++index) {
+      WebKitFeature* feature = webkit_feature_list_get(all, index);
+      if (std::string_view{webkit_feature_get_identifier(feature)} == name) {
+        webkit_settings_set_feature_enabled(settings, feature, enabled);
+        return;
+      }
     }
-    for (const char* name : features_on) {
-      if (identifier == name) webkit_settings_set_feature_enabled(settings, feature, TRUE);
-    }
-  }
+    // A WebKit that renamed a feature must not pass unnoticed.
+    std::cerr << "window: this WebKit has no feature " << name << '\n';
+  };
+  for (const char* name : features_off) set(name, FALSE);
+  for (const char* name : features_on) set(name, TRUE);
   webkit_feature_list_unref(all);
 }
 
