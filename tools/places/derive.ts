@@ -9,6 +9,7 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { corrections, type Correction } from './corrections';
 import { zoneAliases, zonesWithoutTowns } from './zones';
+import type { CatalogueRow, CatalogueTables as Catalogue } from '../../places/catalogue';
 
 /** One populated place as the reduced Natural Earth file holds it. */
 export type SourcePlace = {
@@ -48,24 +49,8 @@ export type ZoneTabEntry = {
   readonly lon: number;
 };
 
-export type CatalogueRow = {
-  readonly name: string;
-  /** Alternate names joined by "|"; empty when there are none. */
-  readonly alternates: string;
-  readonly region: string;
-  readonly country: number;
-  readonly lat: number;
-  readonly lon: number;
-  readonly zone: number;
-  /** Thousands of people. */
-  readonly population: number;
-};
-
-export type Catalogue = {
-  readonly countries: readonly string[];
-  readonly zones: readonly string[];
-  readonly rows: readonly CatalogueRow[];
-};
+// The derived tables have the shape the page's catalogue decodes into.
+export type { CatalogueRow, Catalogue };
 
 export type ZoneGuessEntry = {
   readonly name: string;
