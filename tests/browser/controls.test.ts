@@ -1,8 +1,6 @@
-import { readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { describe, expect, test } from 'vitest';
 import type { BrowserContextOptions, Locator, Page } from 'playwright-core';
-import { openPage, pageUrl, useBrowser, type Opened } from './support/browser';
+import { accessibilityViolations, openPage, pageUrl, useBrowser, type Opened } from './support/browser';
 
 const browser = useBrowser();
 
@@ -682,18 +680,9 @@ describe('the look', () => {
     });
   });
 
-  const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-
   test.each(['light', 'dark'] as const)('has no accessibility violations in %s', async (colorScheme) => {
     await withGallery({ colorScheme }, async (page) => {
-      // Through the devtools protocol, so the page's own script policy does not apply.
-      await page.evaluate(axeSource);
-      const violations = await page.evaluate(async () => {
-        const axe = (window as unknown as { axe: { run(): Promise<{ passes: unknown[]; violations: { id: string; nodes: { target: unknown }[] }[] }> } }).axe;
-        const result = await axe.run();
-        if (result.passes.length === 0) return ['axe: nothing was checked'];
-        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => JSON.stringify(n.target)).join(' ')}`);
-      });
+      const violations = await accessibilityViolations(page);
       expect(violations).toEqual([]);
     });
   });

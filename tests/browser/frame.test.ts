@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import { gameUrl, openPage, pageUrl, useBrowser } from './support/browser';
+import { accessibilityViolations, gameUrl, openPage, pageUrl, useBrowser } from './support/browser';
 
 const browser = useBrowser();
 
@@ -43,6 +43,13 @@ describe('the page frame', () => {
     const { page, context } = await openPage(browser(), gameUrl(), { colorScheme: scheme });
     await page.locator('h1').waitFor();
     expect(await colours(page)).toEqual(expected);
+    await context.close();
+  });
+
+  test.each(['light', 'dark'] as const)('has no accessibility violations in %s', async (colorScheme) => {
+    const { page, context } = await openPage(browser(), gameUrl(), { colorScheme });
+    await page.locator('h1').waitFor();
+    expect(await accessibilityViolations(page)).toEqual([]);
     await context.close();
   });
 

@@ -1,3 +1,5 @@
+import { readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { afterAll, beforeAll, inject } from 'vitest';
 import { chromium, type Browser, type BrowserContext, type BrowserContextOptions, type Page } from 'playwright-core';
 
@@ -94,4 +96,23 @@ export async function openInContext(context: BrowserContext, url: string): Promi
     errors,
     violations: () => page.evaluate(() => [...((window as unknown as { __violations: string[] }).__violations ?? [])]),
   };
+}
+
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+type AxeResult = { passes: unknown[]; violations: { id: string; nodes: { target: unknown }[] }[] };
+
+/**
+ * Runs axe-core over the page as it stands and gives its violations, one line
+ * each; a run that checked nothing counts as a violation of its own.
+ */
+export async function accessibilityViolations(page: Page): Promise<string[]> {
+  // Through the devtools protocol, so the page's own script policy does not apply.
+  await page.evaluate(axeSource);
+  return page.evaluate(async () => {
+    const axe = (window as unknown as { axe: { run(): Promise<AxeResult> } }).axe;
+    const result = await axe.run();
+    if (result.passes.length === 0) return ['axe: nothing was checked'];
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => JSON.stringify(n.target)).join(' ')}`);
+  });
 }
