@@ -280,21 +280,27 @@ export function asCareEvent(value: unknown): CareEvent | undefined {
     if (!isVersion(clientVersion)) return undefined;
     const hasAmount = hasOwn(value, 'amount');
     if (hasAmount !== (act === 'water')) return undefined;
-    const base = {
-      kind: 'care' as const,
+    const careAct = act as CareAct;
+    const id = messageId as string | null;
+    // Two literals rather than a spread: every copy of one kind then has one
+    // fixed shape, members in record order, which keeps judging the log fast.
+    if (!hasAmount) {
+      return { kind: 'care', ts: zeroed(ts), localDay, from, to, act: careAct, trace, messageId: id, clientVersion };
+    }
+    const amount = ownMember(value, 'amount');
+    if (typeof amount !== 'number' || !(amount >= 0 && amount <= 1)) return undefined;
+    return {
+      kind: 'care',
       ts: zeroed(ts),
       localDay,
       from,
       to,
-      act: act as CareAct,
+      act: careAct,
       trace,
-      messageId: messageId as string | null,
+      messageId: id,
       clientVersion,
+      amount: zeroed(amount),
     };
-    if (!hasAmount) return base;
-    const amount = ownMember(value, 'amount');
-    if (typeof amount !== 'number' || !(amount >= 0 && amount <= 1)) return undefined;
-    return { ...base, amount: zeroed(amount) };
   });
 }
 
