@@ -190,85 +190,97 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
 
   // --- operations ----------------------------------------------------------
 
-  async function loadSunsetPlace(): Promise<SunsetPlace | null> {
-    const { found, value } = await readProfile(sunsetPlaceKey);
+  /** One profile value through its check; a value of an unknown shape is warned about, never removed. */
+  async function loadProfile<T>(
+    key: string,
+    check: (value: unknown) => T | undefined,
+    warning: string,
+  ): Promise<T | null> {
+    const { found, value } = await readProfile(key);
     if (!found) return null;
-    const place = asSunsetPlace(value);
-    if (place === undefined) {
-      console.warn('storage: the saved sunset place has an unknown shape; asking again', value);
+    const checked = check(value);
+    if (checked === undefined) {
+      console.warn(warning, value);
       return null;
     }
-    return place;
+    return checked;
   }
 
-  async function saveSunsetPlace(place: SunsetPlace): Promise<void> {
-    const value = asSunsetPlace(place);
-    if (value === undefined) throw new TypeError('storage: refusing to save a sunset place of an unknown shape');
-    await (await database()).put('profile', { key: sunsetPlaceKey, value });
-    send('place');
+  async function saveProfile<T>(
+    key: string,
+    value: T,
+    check: (value: T) => T | undefined,
+    refusal: string,
+    notice: Notice,
+  ): Promise<void> {
+    const checked = check(value);
+    if (checked === undefined) throw new TypeError(refusal);
+    await (await database()).put('profile', { key, value: checked });
+    send(notice);
   }
 
-  async function loadGardener(): Promise<GardenerLook | null> {
-    const { found, value } = await readProfile(gardenerKey);
-    if (!found) return null;
-    const look = asGardenerLook(value);
-    if (look === undefined) {
-      console.warn('storage: the saved gardener has an unknown shape; asking again', value);
-      return null;
-    }
-    return look;
-  }
-
-  async function saveGardener(look: GardenerLook): Promise<void> {
-    const value = asGardenerLook(look);
-    if (value === undefined) throw new TypeError('storage: refusing to save a gardener of an unknown shape');
-    await (await database()).put('profile', { key: gardenerKey, value });
-    send('gardener');
-  }
-
-  async function appendCare(event: CareEvent): Promise<void> {
-    const value = asCareEvent(event);
-    if (value === undefined) throw new TypeError('storage: refusing to append a care event of an unknown shape');
-    await (await database()).add('events', { event: value });
-    send('log');
-  }
-
-  async function loadCare(): Promise<CareEvent[]> {
-    const result: CareEvent[] = [];
+  /** The log's records of one kind, in log order; a row of an unknown shape is warned about, never removed. */
+  async function loadRecords<T>(
+    ofKind: (kind: unknown) => boolean,
+    check: (value: unknown) => T | undefined,
+    warning: string,
+  ): Promise<T[]> {
+    const result: T[] = [];
     for (const row of await readEvents()) {
       const stored = ownMember(row, 'event');
-      if (kindOf(stored) === 'sentence-opened') continue;
-      const event = asCareEvent(stored);
-      if (event === undefined) {
-        console.warn('storage: a care event has an unknown shape; it is skipped, not removed', row);
+      if (!ofKind(kindOf(stored))) continue;
+      const record = check(stored);
+      if (record === undefined) {
+        console.warn(warning, row);
         continue;
       }
-      result.push(event);
+      result.push(record);
     }
     return result;
   }
 
-  async function appendOpened(event: OpenedPetal): Promise<void> {
-    const value = asOpenedPetal(event);
-    if (value === undefined) throw new TypeError('storage: refusing to append an opened petal of an unknown shape');
-    await (await database()).add('events', { event: value });
+  async function appendRecord<T>(value: T, check: (value: T) => T | undefined, refusal: string): Promise<void> {
+    const checked = check(value);
+    if (checked === undefined) throw new TypeError(refusal);
+    await (await database()).add('events', { event: checked });
     send('log');
   }
 
-  async function loadOpened(): Promise<OpenedPetal[]> {
-    const result: OpenedPetal[] = [];
-    for (const row of await readEvents()) {
-      const stored = ownMember(row, 'event');
-      if (kindOf(stored) !== 'sentence-opened') continue;
-      const petal = asOpenedPetal(stored);
-      if (petal === undefined) {
-        console.warn('storage: an opened petal has an unknown shape; it is skipped, not removed', row);
-        continue;
-      }
-      result.push(petal);
-    }
-    return result;
-  }
+  const isOpenedKind = (kind: unknown) => kind === 'sentence-opened';
+
+  const loadSunsetPlace = () =>
+    loadProfile(sunsetPlaceKey, asSunsetPlace, 'storage: the saved sunset place has an unknown shape; asking again');
+
+  const saveSunsetPlace = (place: SunsetPlace) =>
+    saveProfile(
+      sunsetPlaceKey,
+      place,
+      asSunsetPlace,
+      'storage: refusing to save a sunset place of an unknown shape',
+      'place',
+    );
+
+  const loadGardener = () =>
+    loadProfile(gardenerKey, asGardenerLook, 'storage: the saved gardener has an unknown shape; asking again');
+
+  const saveGardener = (look: GardenerLook) =>
+    saveProfile(gardenerKey, look, asGardenerLook, 'storage: refusing to save a gardener of an unknown shape', 'gardener');
+
+  const appendCare = (event: CareEvent) =>
+    appendRecord(event, asCareEvent, 'storage: refusing to append a care event of an unknown shape');
+
+  const loadCare = () =>
+    loadRecords(
+      (kind) => !isOpenedKind(kind),
+      asCareEvent,
+      'storage: a care event has an unknown shape; it is skipped, not removed',
+    );
+
+  const appendOpened = (petal: OpenedPetal) =>
+    appendRecord(petal, asOpenedPetal, 'storage: refusing to append an opened petal of an unknown shape');
+
+  const loadOpened = () =>
+    loadRecords(isOpenedKind, asOpenedPetal, 'storage: an opened petal has an unknown shape; it is skipped, not removed');
 
   async function keepIdentity(identity: Identity): Promise<Identity> {
     if (!isIdentity(identity)) throw new TypeError('storage: refusing to keep an identity of an unknown shape');
