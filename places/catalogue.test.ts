@@ -2,6 +2,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { asSunsetPlace, type Town } from '../keeping/records';
 import * as data from './catalogueData';
 import { allTowns, buildSearchIndex, catalogueTables, normalize, normalizePieces, searchTowns } from './catalogue';
+import { unknownZones } from './testing/zones';
 
 // Whole-catalogue checks take a few seconds on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -230,15 +231,7 @@ describe('the catalogue', () => {
   });
 
   test('every zone name is known to the platform', () => {
-    const unknown = zones.filter((zone) => {
-      try {
-        new Intl.DateTimeFormat('en', { timeZone: zone });
-        return false;
-      } catch {
-        return true;
-      }
-    });
-    expect(unknown).toEqual([]);
+    expect(unknownZones(zones)).toEqual([]);
   });
 
   test('is ordered by population, then by the root collation order of names', () => {

@@ -2,6 +2,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { catalogueTables } from './catalogue';
 import { zoneAliases, zonesWithoutTowns } from '../tools/places/zones';
 import { guessedZones, guessTown } from './zoneGuess';
+import { unknownZones } from './testing/zones';
 
 // Whole-catalogue checks take a few seconds on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -84,14 +85,6 @@ describe('the zone guess table', () => {
   });
 
   test('every zone name is known to the platform', () => {
-    const unknown = zones.filter((zone) => {
-      try {
-        new Intl.DateTimeFormat('en', { timeZone: zone });
-        return false;
-      } catch {
-        return true;
-      }
-    });
-    expect(unknown).toEqual([]);
+    expect(unknownZones(zones)).toEqual([]);
   });
 });
