@@ -3,8 +3,8 @@
 // Nothing else in the program opens the database.
 
 import { unwrap, wrap, type DBSchema, type IDBPDatabase, type IDBPObjectStore, type IDBPTransaction } from 'idb';
-import { careEventKey } from '../model/care';
-import { openedPetalKey } from '../model/petals';
+import { mergeCareEvents } from '../model/care';
+import { mergeOpenedPetals } from '../model/petals';
 import {
   asCareEvent,
   asGardenerLook,
@@ -400,36 +400,24 @@ async function mergeInto(tx: MergeTransaction, doc: RoseFile, currentKey: Key): 
   const pastKeys = firstOfEach([...storedKeys, ...doc.keys]).filter((key) => key !== currentKey);
   await profile.put({ key: pastKeysKey, value: pastKeys });
 
-  const heldCare = new Set<string>();
-  const heldOpened = new Set<string>();
+  const heldCare: CareEvent[] = [];
+  const heldOpened: OpenedPetal[] = [];
   for (const row of await events.getAll()) {
     const stored = ownMember(row, 'event');
     const care = asCareEvent(stored);
     if (care !== undefined) {
-      heldCare.add(careEventKey(care));
+      heldCare.push(care);
       continue;
     }
     const petal = asOpenedPetal(stored);
-    if (petal !== undefined) heldOpened.add(openedPetalKey(petal));
+    if (petal !== undefined) heldOpened.push(petal);
   }
 
-  const newCare = fresh(doc.events, heldCare, careEventKey);
-  const newOpened = fresh(doc.opened, heldOpened, openedPetalKey);
+  const newCare = mergeCareEvents(heldCare, doc.events);
+  const newOpened = mergeOpenedPetals(heldOpened, doc.opened);
   const rows: EventRow[] = [...newCare, ...newOpened].map((event) => ({ event }));
   addAll(events, rows);
   return { added: newCare.length, petals: newOpened.length };
-}
-
-/** The arriving records whose keys are neither held nor seen earlier among the arriving. */
-function fresh<T>(arriving: readonly T[], held: Set<string>, keyOf: (record: T) => string): T[] {
-  const out: T[] = [];
-  for (const record of arriving) {
-    const key = keyOf(record);
-    if (held.has(key)) continue;
-    held.add(key);
-    out.push(record);
-  }
-  return out;
 }
 
 /**

@@ -5,6 +5,7 @@
 
 import type { CareAct, CareEvent } from '../keeping/records';
 import { localDay, type Instant, type LocalDay } from './calendar';
+import { unseenByKey } from './merge';
 
 export const CARE = Object.freeze({
   /** Water of a rose before her first care event. */
@@ -247,20 +248,8 @@ export function careEventKey(event: CareEvent): string {
 }
 
 /** The arriving events not yet held (nor seen earlier in `arriving`), in arrival order. */
-export function mergeCareEvents(
-  held: readonly CareEvent[],
-  arriving: readonly CareEvent[],
-): CareEvent[] {
-  const seen = new Set<string>();
-  for (const event of held) seen.add(careEventKey(event));
-  const kept: CareEvent[] = [];
-  for (const event of arriving) {
-    const key = careEventKey(event);
-    if (seen.has(key)) continue;
-    seen.add(key);
-    kept.push(event);
-  }
-  return kept;
+export function mergeCareEvents(held: readonly CareEvent[], arriving: readonly CareEvent[]): CareEvent[] {
+  return unseenByKey(held, arriving, careEventKey);
 }
 
 /** The rose's keys as a list: the current key first, then past keys. */

@@ -6,6 +6,7 @@ import { daysBetween, localDay } from './calendar';
 import type { Instant, LocalDay } from './calendar';
 import { dailyChance, keyList } from './care';
 import { INVITATION } from './invitations';
+import { unseenByKey } from './merge';
 
 export interface SentenceSource {
   /** A LocalDay text; sentences are offered in the order they were verified. */
@@ -141,17 +142,6 @@ export function openedPetalKey(petal: OpenedPetal): string {
 }
 
 /** The arriving petals that are new, in arrival order; the held list is left alone. */
-export function mergeOpenedPetals(
-  held: readonly OpenedPetal[],
-  arriving: readonly OpenedPetal[],
-): OpenedPetal[] {
-  const seen = new Set(held.map(openedPetalKey));
-  const fresh: OpenedPetal[] = [];
-  for (const petal of arriving) {
-    const key = openedPetalKey(petal);
-    if (seen.has(key)) continue;
-    seen.add(key);
-    fresh.push(petal);
-  }
-  return fresh;
+export function mergeOpenedPetals(held: readonly OpenedPetal[], arriving: readonly OpenedPetal[]): OpenedPetal[] {
+  return unseenByKey(held, arriving, openedPetalKey);
 }
