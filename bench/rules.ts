@@ -9,6 +9,7 @@ import type { CareAct, CareEvent } from '../keeping/records';
 import { addDays, localDay, localMinutes } from '../model/calendar';
 import { dailyChance, makeCareEvent } from '../model/care';
 import { roseState } from '../model/judge';
+import { countFormatters } from '../model/testing/countFormatters';
 
 const CURRENT = 'cUrrentKey0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_0123456789ab';
 const PAST_ONE = 'pastOneKey0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_0123456789ab';
@@ -149,25 +150,6 @@ function hashSpeed(): void {
     `dailyChance: ${Math.round(calls / seconds).toLocaleString('en-US')} hashes/s ` +
       `(${((seconds * 1e6) / calls).toFixed(3)} µs each, ${CURRENT.length}-character key)`,
   );
-}
-
-/** Runs `work` while counting the date formatters it constructs. */
-function countFormatters(work: () => void): number {
-  const original = Intl.DateTimeFormat;
-  let built = 0;
-  const counting = new Proxy(original, {
-    construct(target, args) {
-      built++;
-      return Reflect.construct(target, args) as object;
-    },
-  });
-  Object.defineProperty(Intl, 'DateTimeFormat', { value: counting, writable: true, configurable: true });
-  try {
-    work();
-  } finally {
-    Object.defineProperty(Intl, 'DateTimeFormat', { value: original, writable: true, configurable: true });
-  }
-  return built;
 }
 
 function timeOnce(work: () => void): number {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { addDays, daysBetween, isLocalDay, localDay, localMinutes } from './calendar';
+import { countFormatters } from './testing/countFormatters';
 
 const HOUR = 3_600_000;
 const DAY = 86_400_000;
@@ -266,25 +267,6 @@ describe('day arithmetic across daylight-saving changes', () => {
 });
 
 describe('formatter caches', () => {
-  /** Runs `work` while counting the date formatters it constructs. */
-  function countFormatters(work: () => void): number {
-    const original = Intl.DateTimeFormat;
-    let built = 0;
-    const counting = new Proxy(original, {
-      construct(target, args) {
-        built += 1;
-        return Reflect.construct(target, args) as object;
-      },
-    });
-    Object.defineProperty(Intl, 'DateTimeFormat', { value: counting, writable: true, configurable: true });
-    try {
-      work();
-    } finally {
-      Object.defineProperty(Intl, 'DateTimeFormat', { value: original, writable: true, configurable: true });
-    }
-    return built;
-  }
-
   it('builds one day formatter and one clock formatter per zone', () => {
     // Zones that no other test here has asked for yet.
     const built = countFormatters(() => {
