@@ -3,15 +3,14 @@
 // whichever choice is missing; a failed read counts as nothing saved, and a
 // failed save keeps the choice for this visit with a not-kept hint.
 
-import { defaultGardenerLook, type GardenerLook, type SunsetPlace, type Town } from '../keeping/records';
+import { defaultGardenerLook, type GardenerLook, type SunsetPlace, type Town } from '../model/records';
+import { MS_PER_MINUTE } from '../model/time';
 import type { GardenerServices, SunsetServices } from './services';
 
 export type ChoiceState = 'loading' | 'asking' | 'set';
 
 /** What the frame logs to; the page's console by default. */
 export type FrameLog = Pick<Console, 'error'>;
-
-const minute = 60_000;
 
 /** The town the garden shows: the chosen town, else the guess, else none. */
 export function shownTown(place: SunsetPlace | null, guess: Town | null | undefined): Town | null {
@@ -100,7 +99,7 @@ export class Frame {
         this.place = 'asking';
       },
     );
-    const timer = setInterval(() => (this.clock = sunset.now()), minute);
+    const timer = setInterval(() => (this.clock = sunset.now()), MS_PER_MINUTE);
     const stopListening = sunset.changes(() => this.takeOtherPagePlace(sunset));
     return () => {
       clearInterval(timer);

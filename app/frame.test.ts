@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, test, vi } from 'vitest';
-import type { GardenerLook, SunsetPlace, Town } from '../keeping/records';
-import { defaultGardenerLook } from '../keeping/records';
+import type { GardenerLook, SunsetPlace, Town } from '../model/records';
+import { defaultGardenerLook } from '../model/records';
 import { Frame, gardenZone, shownTown } from './frame.svelte';
 import type { GardenerServices, SunsetServices } from './services';
 

@@ -3,7 +3,7 @@
 // view can be shown with any other services of the same shape.
 
 import type { ViewIdentity } from '../keeping/identity';
-import type { CareEvent, GardenerLook, Key, KeyList, OpenedPetal, SunsetPlace, Town } from '../keeping/records';
+import type { CareEvent, GardenerLook, Key, KeyList, OpenedPetal, SunsetPlace, Town } from '../model/records';
 import type { RoseFile } from '../keeping/roseFile';
 import type { ImportCounts } from '../keeping/store';
 import type { Sentence } from '../model/petals';

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CareEvent, Town } from '../keeping/records';
+import type { CareEvent, Town } from '../model/records';
 import type { ChangeListener, Store } from '../keeping/store';
 import { guessTown } from '../places/zoneGuess';
 import type { CatalogueModule } from '../places/loadCatalogue';

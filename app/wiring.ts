@@ -4,7 +4,7 @@
 // in as an argument, so the services can be made anywhere with stand-ins.
 
 import type { ViewIdentity } from '../keeping/identity';
-import type { Town } from '../keeping/records';
+import type { Town } from '../model/records';
 import type { Store } from '../keeping/store';
 import type { Sentence } from '../model/petals';
 import { catalogueLoader, type CatalogueModule } from '../places/loadCatalogue';

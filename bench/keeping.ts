@@ -10,7 +10,7 @@
 import { fileURLToPath } from 'node:url';
 import { build, type Rolldown } from 'vite';
 import { chromium, type Browser } from 'playwright-core';
-import type { CareEvent } from '../keeping/records';
+import type { CareEvent } from '../model/records';
 import type { Store } from '../keeping/store';
 
 const root = fileURLToPath(new URL('../', import.meta.url));

@@ -5,7 +5,7 @@
 // The sun calculator and the invitations have their own: bench/sun.ts.
 
 import os from 'node:os';
-import type { CareAct, CareEvent } from '../keeping/records';
+import type { CareAct, CareEvent } from '../model/records';
 import { addDays, localDay, localMinutes } from '../model/calendar';
 import { dailyChance, makeCareEvent } from '../model/care';
 import { roseState } from '../model/judge';

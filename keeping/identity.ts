@@ -2,7 +2,8 @@
 // kept in the store. Its public key, as text, names the giver of care and the
 // rose; the private key stays a non-extractable key object.
 
-import type { Identity, Key } from './records';
+import type { Key } from '../model/records';
+import type { Identity } from './records';
 import type { Store } from './store';
 
 /** What the views get: the public key, and whether the store kept it. */

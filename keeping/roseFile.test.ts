@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CareEvent, OpenedPetal } from './records';
+import type { CareEvent, OpenedPetal } from '../model/records';
 import { asRoseFile, buildRoseFile, writeRoseFile } from './roseFile';
 import { openStore, type Store } from './store';
 import { freshDb, rawRows } from './testing/fakeDb';

@@ -1,18 +1,8 @@
 // The rose file: the document that carries a rose's care log and keys from one
 // device to another, its check, and the text it is written as.
 
-import {
-  asCareEvent,
-  asListOf,
-  asOpenedPetal,
-  isKeyList,
-  ownMember,
-  roseFormat,
-  type CareEvent,
-  type Key,
-  type KeyList,
-  type OpenedPetal,
-} from './records';
+import type { CareEvent, Key, KeyList, OpenedPetal } from '../model/records';
+import { asCareEvent, asListOf, asOpenedPetal, isKeyList, ownMember, roseFormat } from './records';
 
 /** The document as written (always version 2), members in file order. */
 export type RoseFile = {

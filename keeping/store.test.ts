@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { CareEvent, GardenerLook, Identity, OpenedPetal, SunsetPlace } from './records';
-import { defaultGardenerLook } from './records';
+import type { CareEvent, GardenerLook, OpenedPetal, SunsetPlace } from '../model/records';
+import type { Identity } from './records';
+import { defaultGardenerLook } from '../model/records';
 import { openStore, type Notice, type Store, type StoreSettings } from './store';
 import { FakeObjectStore, freshDb, openRaw, rawRows } from './testing/fakeDb';
 import { writeRoseFile } from './roseFile';

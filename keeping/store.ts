@@ -5,6 +5,7 @@
 import { unwrap, wrap, type DBSchema, type IDBPDatabase, type IDBPObjectStore, type IDBPTransaction } from 'idb';
 import { mergeCareEvents } from '../model/care';
 import { mergeOpenedPetals } from '../model/petals';
+import type { CareEvent, GardenerLook, Key, KeyList, OpenedPetal, SunsetPlace } from '../model/records';
 import {
   asCareEvent,
   asGardenerLook,
@@ -19,13 +20,7 @@ import {
   selfRowId,
   storeName,
   sunsetPlaceKey,
-  type CareEvent,
-  type GardenerLook,
   type Identity,
-  type Key,
-  type KeyList,
-  type OpenedPetal,
-  type SunsetPlace,
 } from './records';
 import { asRoseFile, buildRoseFile, firstOfEach, type RoseFile } from './roseFile';
 

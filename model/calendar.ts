@@ -6,6 +6,8 @@
 // V8's "iso8601" calendar turns Julian before 1582-10-15), Latin digits and a
 // 24-hour clock that starts at 0.
 
+import { MS_PER_DAY } from './time';
+
 /** Milliseconds since 1970-01-01T00:00:00Z. */
 export type Instant = number;
 
@@ -13,7 +15,6 @@ export type Instant = number;
 export type LocalDay = string;
 
 const DAY_PATTERN = /^\d{4}-\d{2}-\d{2}$/;
-const MS_PER_DAY = 86_400_000;
 const COLON = ':'.charCodeAt(0);
 
 // One formatter per zone name for each cache, kept for the life of the page.

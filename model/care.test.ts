@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CareEvent } from '../keeping/records';
+import type { CareEvent } from './records';
 import { addDays } from './calendar';
 import {
   CARE,

@@ -3,9 +3,10 @@
 // events. The rose's needs are never stored: anyone can compute them again
 // from the rose's key and the day.
 
-import type { CareAct, CareEvent } from '../keeping/records';
+import type { CareAct, CareEvent } from './records';
 import { localDay, type Instant, type LocalDay } from './calendar';
 import { unseenByKey } from './merge';
+import { MS_PER_DAY } from './time';
 
 export const CARE = Object.freeze({
   /** Water of a rose before her first care event. */
@@ -35,7 +36,7 @@ export const CARE = Object.freeze({
   blushMinutes: 20,
 });
 
-export const MS_PER_DAY = 86_400_000;
+export { MS_PER_DAY };
 
 export type Stage = 'bud' | 'opening' | 'half-bloom' | 'full-bloom';
 

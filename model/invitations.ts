@@ -5,6 +5,7 @@ import { addDays, localDay } from './calendar';
 import type { Instant } from './calendar';
 import { sunDay } from './sun';
 import type { SunDay, SunTown } from './sun';
+import { MS_PER_MINUTE as MINUTE_MS } from './time';
 
 export const INVITATION = {
   /** The window opens this many minutes before the invitation. */
@@ -28,7 +29,6 @@ export interface NextSunEvent {
 
 export type LightOfDay = 'golden' | 'day' | 'night';
 
-const MINUTE_MS = 60_000;
 
 export function invitationAt(sun: SunDay): Instant {
   switch (sun.kind) {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { CareAct, CareEvent, OpenedPetal } from '../keeping/records';
+import type { CareAct, CareEvent, OpenedPetal } from './records';
 import { addDays } from './calendar';
 import { careEventKey, makeCareEvent, petalsToday, weedsToday, windWindow } from './care';
 import { judgeAll, judgeKey, roseState, type CareLog } from './judge';

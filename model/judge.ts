@@ -3,9 +3,10 @@
 // event, whether the care helped, by the care rules and the daily chances of
 // the key it was given to.
 
-import type { CareEvent, OpenedPetal } from '../keeping/records';
+import type { CareEvent, OpenedPetal } from './records';
 import { addDays, daysBetween, localDay, localMinutes, type Instant, type LocalDay } from './calendar';
 import { CARE, KeyChances, keyList, pour, stageFor, waterAt, type Stage } from './care';
+import { MS_PER_MINUTE } from './time';
 
 /** The care log as the store gives it; only records of kind "care" are judged. */
 export type CareLog = readonly (CareEvent | OpenedPetal)[];
@@ -55,7 +56,7 @@ export type RoseState = {
   readonly lastDayOfCare: LocalDay | null;
 };
 
-const BLUSH_MS = CARE.blushMinutes * 60_000;
+const BLUSH_MS = CARE.blushMinutes * MS_PER_MINUTE;
 const NO_DAYS: ReadonlySet<LocalDay> = new Set();
 
 /**

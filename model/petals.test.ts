@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { OpenedPetal } from '../keeping/records';
+import type { OpenedPetal } from './records';
 import {
   firstOpenedPerDay,
   makeOpenedPetal,

@@ -1,7 +1,7 @@
 // Which sentence today's folded petal carries, whether today's petal is already
 // open (and which earlier sentence it recalls), and the opened-petal records.
 
-import type { OpenedPetal } from '../keeping/records';
+import type { OpenedPetal } from './records';
 import { daysBetween, localDay } from './calendar';
 import type { Instant, LocalDay } from './calendar';
 import { dailyChance, keyList } from './care';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Town } from '../keeping/records';
+import type { Town } from './records';
 import { addDays, localDay } from './calendar';
 import {
   riseOrSet,

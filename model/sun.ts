@@ -4,6 +4,7 @@
 
 import { isLocalDay, localDay } from './calendar';
 import type { Instant, LocalDay } from './calendar';
+import { MS_PER_DAY as DAY_MS, MS_PER_MINUTE as MINUTE_MS } from './time';
 
 /** The parts of a town the sun needs; a town record of the keeping layer fits. */
 export interface SunTown {
@@ -44,8 +45,6 @@ export interface SolarParameters {
   readonly equationOfTime: number;
 }
 
-const MINUTE_MS = 60_000;
-const DAY_MS = 86_400_000;
 /** The sun's upper edge on the horizon, refraction included. */
 const ZENITH_DEG = 90.833;
 const RAD = Math.PI / 180;

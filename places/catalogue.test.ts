@@ -1,5 +1,6 @@
 import { describe, expect, test, vi } from 'vitest';
-import { asSunsetPlace, type Town } from '../keeping/records';
+import type { Town } from '../model/records';
+import { asSunsetPlace } from '../keeping/records';
 import * as data from './catalogueData';
 import { allTowns, buildSearchIndex, catalogueTables, normalize, normalizePieces, searchTowns } from './catalogue';
 import { unknownZones } from './testing/zones';

@@ -2,7 +2,7 @@
 // separate chunk: the page reaches it only through a dynamic import on the
 // first search (see loadCatalogue.ts).
 
-import type { Town } from '../keeping/records';
+import type { Town } from '../model/records';
 import * as data from './catalogueData';
 
 /** One catalogue row; the row refers to its country and zone by index. */

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { Town } from '../keeping/records';
+import type { Town } from '../model/records';
 import { catalogueLoader, type CatalogueModule } from './loadCatalogue';
 
 const tokyo: Town = { name: 'Tokyo', region: '', country: 'Japan', lat: 35.69, lon: 139.75, timeZone: 'Asia/Tokyo' };

@@ -7,7 +7,7 @@
 // is forgotten and its failure goes to the searches that waited for it; the
 // next search starts a fresh load.
 
-import type { Town } from '../keeping/records';
+import type { Town } from '../model/records';
 
 /** What the page needs of the loaded catalogue module. */
 export type CatalogueModule = {

@@ -2,7 +2,7 @@
 // player has chosen a town. Small enough to live in the main page, so the
 // guess is there at once without the town catalogue.
 
-import type { Town } from '../keeping/records';
+import type { Town } from '../model/records';
 import { zoneGuessTable } from './zoneGuessData';
 
 type Entry = {

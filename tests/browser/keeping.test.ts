@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import type { CareEvent, OpenedPetal, SunsetPlace } from '../../keeping/records';
+import type { CareEvent, OpenedPetal, SunsetPlace } from '../../model/records';
 import { openInContext, pageUrl, useBrowser, type Opened } from './support/browser';
 
 const browser = useBrowser();
