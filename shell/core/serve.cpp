@@ -18,7 +18,7 @@ std::optional<std::string_view> Response::content_policy() const {
 }
 
 std::vector<Header> Response::headers() const {
-  std::vector<Header> list{{"Content-Type", content_type()}};
+  std::vector<Header> list{{"Content-Type", content_type()}, no_sniffing};
   if (const auto policy = content_policy()) list.push_back({"Content-Security-Policy", *policy});
   return list;
 }

@@ -15,6 +15,10 @@ struct Header {
   std::string_view value;
 };
 
+// Every answer, whatever its status, names its type and holds the engine to
+// it: a body is never read as something else.
+inline constexpr Header no_sniffing{"X-Content-Type-Options", "nosniff"};
+
 // What the page gets for one request. Every answer is 200: a path that names
 // no asset yields the page itself.
 struct Response {
@@ -24,7 +28,8 @@ struct Response {
   std::string_view content_type() const { return asset->content_type; }
   // The content policy goes with every HTML document and nothing else.
   std::optional<std::string_view> content_policy() const;
-  // Every header the response carries, Content-Type first.
+  // Every header the response carries: Content-Type first, then
+  // no_sniffing, then the content policy for HTML.
   std::vector<Header> headers() const;
 };
 

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <array>
 #include <string_view>
 
 // Everything the program fixes at build time. Nothing here is read from a
-// file or the environment at run time.
+// file or the environment at run time. The version is the page's, in
+// package.json; the build reads it from there.
 namespace ambrin::settings {
 
 inline constexpr std::string_view product_name = "Ambrin Tesk";
-inline constexpr std::string_view version = "0.1.3";
-inline constexpr std::array<int, 4> file_version{0, 1, 3, 0};
 
 // Names the program to the system and names its per-user folders. It must
 // never change: the player's garden lives under it.
@@ -34,9 +32,6 @@ struct WindowSettings {
   int min_height;
   bool resizable;
   bool decorated;
-  bool centred;
-  bool maximized;
-  bool fullscreen;
   bool developer_tools;
 };
 
@@ -49,9 +44,6 @@ inline constexpr WindowSettings main_window{
     .min_height = 480,
     .resizable = true,
     .decorated = true,
-    .centred = false,
-    .maximized = false,
-    .fullscreen = false,
     .developer_tools = false,
 };
 

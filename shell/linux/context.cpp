@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "core/languages.hpp"
 #include "core/settings.hpp"
 #include "linux/glib_ptr.hpp"
-#include "linux/languages.hpp"
 
 // Made by glib-compile-resources from the page's icon art.
 extern "C" {
@@ -29,6 +29,13 @@ std::string os_error(const std::string& what, int code) {
 std::string under(const char* base) {
   const GCharPtr path{g_build_filename(base, std::string{settings::application_id}.c_str(), nullptr)};
   return path.get();
+}
+
+// The page's languages from this process's locale, as GLib lists it.
+std::vector<std::string> languages_of_this_locale() {
+  std::vector<std::string_view> names;
+  for (const gchar* const* name = g_get_language_names(); *name != nullptr; ++name) names.emplace_back(*name);
+  return page_languages(names);
 }
 
 }  // namespace
@@ -91,7 +98,7 @@ Result<AppContext> build_context() {
   for (const std::string* dir : {&data_dir, &cache_dir}) {
     if (auto made = make_private_dir(*dir); !made) return Error{"storage: " + made.error().message};
   }
-  return AppContext{assets, std::move(data_dir), std::move(cache_dir), page_languages_from_environment(),
+  return AppContext{assets, std::move(data_dir), std::move(cache_dir), languages_of_this_locale(),
                     std::move(icons).value()};
 }
 

@@ -28,7 +28,8 @@ class IconResource {
 
 // Where GTK looks for the icon, and the name it is known by.
 inline constexpr const char* icon_resource_path = "/net/ambrintesk/AmbrinTesk/icons";
-inline constexpr int icon_sizes[] = {16, 24, 32, 48, 64, 256};
+// The sizes the build draws it at (listed once, in the build).
+inline constexpr int icon_sizes[] = {AMBRIN_ICON_SIZES};
 
 // Everything the window needs, made before the window opens.
 struct AppContext {

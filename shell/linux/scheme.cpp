@@ -6,8 +6,8 @@
 
 #include "core/serve.hpp"
 #include "linux/glib_ptr.hpp"
-#include "linux/navigation.hpp"
-#include "linux/origin.hpp"
+#include "core/navigation.hpp"
+#include "core/origin.hpp"
 
 namespace ambrin {
 namespace {

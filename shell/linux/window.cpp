@@ -8,8 +8,8 @@
 
 #include "core/settings.hpp"
 #include "linux/glib_ptr.hpp"
-#include "linux/navigation.hpp"
-#include "linux/origin.hpp"
+#include "core/navigation.hpp"
+#include "core/origin.hpp"
 #include "linux/scheme.hpp"
 
 namespace ambrin {
@@ -96,7 +96,7 @@ void check_download(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
   // anything from elsewhere would be network traffic, so it never starts.
   WebKitURIRequest* request = webkit_download_get_request(download);
   const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-  if (uri == nullptr || !(page_may_go_to(uri) || g_str_has_prefix(uri, "data:"))) {
+  if (uri == nullptr || !page_may_download(uri)) {
     std::cerr << "window: refused a download from " << (uri != nullptr ? uri : "nowhere") << '\n';
     webkit_download_cancel(download);
   }

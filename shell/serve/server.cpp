@@ -1,73 +1,175 @@
 #include "serve/server.hpp"
 
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <list>
+#include <optional>
+#include <system_error>
 #include <thread>
 
-#include "core/serve.hpp"
+#include "serve/http.hpp"
 
 namespace ambrin {
 namespace {
 
+using Clock = std::chrono::steady_clock;
 constexpr const char* loopback = "127.0.0.1";
 
-void answer(AssetTable table, const httplib::Request& request, httplib::Response& response) {
-  // httplib hands over the path with percent escapes already decoded; the
-  // table lookup is exact either way, so odd paths can only fall back to
-  // the page.
-  auto served = serve(table, request.path);
-  if (!served) {
-    std::cerr << "serve: " << served.error().message << '\n';
-    response.status = 500;
-    return;
+// What is left of a client's unread bytes after its answer is read gently
+// so the answer is not cut short by a reset; the rest is dropped.
+constexpr std::size_t most_drained = 64 * 1024;
+constexpr std::chrono::milliseconds drain_time{1000};
+
+class Socket {
+ public:
+  explicit Socket(int fd) : fd_(fd) {}
+  ~Socket() {
+    if (fd_ >= 0) close(fd_);
   }
-  for (const Header& header : served.value().headers()) {
-    if (header.name != "Content-Type") response.set_header(std::string{header.name}, std::string{header.value});
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+enum class Wait { ready, timed_out, stopping };
+
+// Waits for `events` on the socket until the deadline, or until the server
+// is told to stop: the wake eventfd stays readable from then on, so every
+// connection sees it at once.
+Wait wait_for(int fd, short events, int wake, Clock::time_point deadline) {
+  while (true) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return Wait::timed_out;
+    pollfd watched[] = {{fd, events, 0}, {wake, POLLIN, 0}};
+    const int ready = poll(watched, 2, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || watched[1].revents != 0) return Wait::stopping;
+    if (ready > 0) return Wait::ready;
   }
-  // A sized content provider is sent as it is: the server does not squeeze
-  // it again, so every byte matches what the window serves.
-  auto body = std::make_shared<std::string>(std::move(served.value().body));
-  response.set_content_provider(body->size(), std::string{served.value().content_type()},
-                                [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                  return sink.write(body->data() + offset, length);
-                                });
 }
 
-void refuse(const httplib::Request&, httplib::Response& response) {
-  response.status = 405;
-  response.set_header("Allow", "GET, HEAD");
+struct Head {
+  std::optional<std::string> text;  // up to and including the blank line
+  int refusal = 0;                  // 408 or 431 when there is no text
+};
+
+Head read_head(int fd, int wake, Clock::time_point deadline) {
+  std::string received;
+  char buffer[4096];
+  while (true) {
+    if (const auto end = http::head_end(received)) return {received.substr(0, *end)};
+    if (received.size() >= http::max_head_bytes) return {std::nullopt, 431};
+    const Wait waited = wait_for(fd, POLLIN, wake, deadline);
+    if (waited == Wait::timed_out) return {std::nullopt, 408};
+    if (waited == Wait::stopping) return {};
+    const auto want = std::min(sizeof buffer, http::max_head_bytes - received.size());
+    const ssize_t got = recv(fd, buffer, want, 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (got <= 0) return {};
+    received.append(buffer, static_cast<std::size_t>(got));
+  }
 }
+
+bool send_all(int fd, std::string_view data, int wake, Clock::time_point deadline) {
+  while (!data.empty()) {
+    if (wait_for(fd, POLLOUT, wake, deadline) != Wait::ready) return false;
+    const ssize_t sent = send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (sent < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (sent <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+// Ends the connection so that the client reads the whole answer: bytes it
+// sent that were never read (a refused body) would otherwise make the
+// close a reset. Only a bounded amount is read and thrown away.
+void close_gently(int fd, int wake) {
+  shutdown(fd, SHUT_WR);
+  const auto deadline = Clock::now() + drain_time;
+  std::size_t drained = 0;
+  char buffer[4096];
+  while (drained < most_drained && wait_for(fd, POLLIN, wake, deadline) == Wait::ready) {
+    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (got <= 0) return;
+    drained += static_cast<std::size_t>(got);
+  }
+}
+
+void serve_connection(int fd, int wake, AssetTable table, int port, const ServerLimits& limits) {
+  const Socket socket{fd};
+  const auto started = Clock::now();
+  const Head head = read_head(fd, wake, started + limits.request_time);
+  std::string reply;
+  if (head.text) {
+    const auto parsed = http::parse_head(*head.text);
+    reply = parsed ? http::answer(table, *parsed, port) : http::refusal(400);
+  } else if (head.refusal != 0) {
+    reply = http::refusal(head.refusal);
+  } else {
+    return;  // the client left, or the server is stopping
+  }
+  if (send_all(fd, reply, wake, Clock::now() + limits.answer_time)) close_gently(fd, wake);
+}
+
+std::string os_error(int code) { return std::string{std::strerror(code)} + " (os error " + std::to_string(code) + ")"; }
+
+// A connection being served, on its own thread.
+struct Worker {
+  std::thread thread;
+  std::atomic<bool> finished{false};
+};
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(AssetTable table, int port, std::unique_ptr<httplib::Server> server)
-    : table_(table), port_(port), server_(std::move(server)) {}
+LoopbackServer::LoopbackServer(AssetTable table, int port, ServerLimits limits, int listener, int wake)
+    : table_(table), port_(port), limits_(limits), listener_(listener), wake_(wake) {}
 
-LoopbackServer::~LoopbackServer() = default;
+LoopbackServer::~LoopbackServer() {
+  close(listener_);
+  close(wake_);
+}
 
-Result<std::unique_ptr<LoopbackServer>> LoopbackServer::bind(AssetTable table, int port) {
+Result<std::unique_ptr<LoopbackServer>> LoopbackServer::bind(AssetTable table, int port, ServerLimits limits) {
   if (port < 0 || port > 65535) return Error{"serve: no such port: " + std::to_string(port)};
-  auto server = std::make_unique<httplib::Server>();
-  // httplib's default lets a second server share the port (SO_REUSEPORT),
-  // which would split requests between two tables without a word.
-  server->set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  server->Get(".*", [table](const httplib::Request& request, httplib::Response& response) {
-    answer(table, request, response);
-  });
-  server->Post(".*", refuse);
-  server->Put(".*", refuse);
-  server->Patch(".*", refuse);
-  server->Delete(".*", refuse);
-  server->Options(".*", refuse);
+  const Error busy{"serve: cannot listen on " + std::string{loopback} + ":" + std::to_string(port)};
 
-  const int bound = port == 0 ? server->bind_to_any_port(loopback) : (server->bind_to_port(loopback, port) ? port : -1);
-  if (bound <= 0) return Error{"serve: cannot listen on " + std::string{loopback} + ":" + std::to_string(port)};
-  return std::unique_ptr<LoopbackServer>{new LoopbackServer{table, bound, std::move(server)}};
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listener < 0) return busy;
+  // Reuse of an address in TIME_WAIT only; never a port shared with a
+  // second server (SO_REUSEPORT), which would split requests between two
+  // tables without a word.
+  const int yes = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  inet_pton(AF_INET, loopback, &address.sin_addr);
+  socklen_t length = sizeof address;
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 128) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    close(listener);
+    return busy;
+  }
+  const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake < 0) {
+    close(listener);
+    return Error{"serve: " + os_error(errno)};
+  }
+  return std::unique_ptr<LoopbackServer>{new LoopbackServer{table, ntohs(address.sin_port), limits, listener, wake}};
 }
 
 std::string LoopbackServer::address() const {
@@ -75,21 +177,64 @@ std::string LoopbackServer::address() const {
 }
 
 Status LoopbackServer::run() {
-  phase_ = Phase::running;
-  const bool clean = stop_requested_ || server_->listen_after_bind();
-  phase_ = Phase::ended;
-  if (!clean) return Error{"serve: the server stopped with an error"};
+  std::list<Worker> workers;
+  const auto reap = [&workers] {
+    workers.remove_if([](Worker& worker) {
+      if (!worker.finished) return false;
+      worker.thread.join();
+      return true;
+    });
+  };
+  std::optional<Error> failure;
+  // How long the loop sleeps when it may not take another connection yet.
+  constexpr int busy_wait_ms = 20;
+
+  while (!stop_requested_) {
+    reap();
+    const bool room = workers.size() < limits_.connections;
+    pollfd watched[] = {{wake_, POLLIN, 0}, {listener_, static_cast<short>(room ? POLLIN : 0), 0}};
+    const int ready = poll(watched, 2, room ? -1 : busy_wait_ms);
+    if (ready < 0 && errno != EINTR) {
+      failure = Error{"serve: " + os_error(errno)};
+      break;
+    }
+    if (ready <= 0 || watched[0].revents != 0 || watched[1].revents == 0) continue;
+
+    const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) {
+      // Out of descriptors, or a client that gave up while waiting: serve
+      // the others and try again shortly.
+      if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED) {
+        std::cerr << "serve: cannot take a connection: " << os_error(errno) << '\n';
+        std::this_thread::sleep_for(std::chrono::milliseconds{busy_wait_ms});
+      }
+      continue;
+    }
+    Worker& worker = workers.emplace_back();
+    try {
+      worker.thread = std::thread{[this, fd, &worker] {
+        serve_connection(fd, wake_, table_, port_, limits_);
+        worker.finished = true;
+      }};
+    } catch (const std::system_error& error) {
+      std::cerr << "serve: cannot start a thread for a connection: " << error.what() << '\n';
+      close(fd);
+      workers.pop_back();
+    }
+  }
+  // The wake eventfd is readable for good from here on: every connection
+  // sees it in its next wait and closes.
+  stop();
+  for (Worker& worker : workers) worker.thread.join();
+  if (failure) return *failure;
   return done();
 }
 
 void LoopbackServer::stop() {
   stop_requested_ = true;
-  // httplib ignores a stop that comes before its accept loop is running,
-  // so keep asking until run() has returned.
-  while (phase_ == Phase::running) {
-    server_->stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds{5});
-  }
+  const std::uint64_t one = 1;
+  // Cannot fail short of a full counter, which one write a stop never reaches.
+  [[maybe_unused]] const auto written = write(wake_, &one, sizeof one);
 }
 
 }  // namespace ambrin

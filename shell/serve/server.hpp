@@ -1,24 +1,34 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "core/assets.hpp"
 #include "core/result.hpp"
 
-namespace httplib {
-class Server;
-}
-
 namespace ambrin {
 
+// What one client may cost the server. A connection carries one request;
+// it ends when its time is up, whatever the client is doing.
+struct ServerLimits {
+  // From the connection's start to the end of the request's head.
+  std::chrono::milliseconds request_time{10'000};
+  // For the whole answer to be taken by the client.
+  std::chrono::milliseconds answer_time{30'000};
+  // Connections served at once; more wait in the listen backlog.
+  std::size_t connections = 64;
+};
+
 // Serves an asset table on 127.0.0.1 with the same resolution, bytes and
-// headers as the game's window. Only GET and HEAD are answered.
+// headers as the game's window, to requests that name this server by its
+// loopback address. Only GET and HEAD are answered.
 class LoopbackServer {
  public:
   // Binds at once (port 0 picks a free port); serving starts with run().
-  static Result<std::unique_ptr<LoopbackServer>> bind(AssetTable table, int port);
+  static Result<std::unique_ptr<LoopbackServer>> bind(AssetTable table, int port, ServerLimits limits = {});
 
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
@@ -29,18 +39,20 @@ class LoopbackServer {
 
   // The socket already listens once bind() succeeds: connections made
   // before run() wait in the backlog. run() serves until stop() is called
-  // from another thread (also when stop() came first).
+  // from another thread (also when stop() came first), then cuts every
+  // open connection and returns once all are closed.
   Status run();
   void stop();
 
  private:
-  LoopbackServer(AssetTable table, int port, std::unique_ptr<httplib::Server> server);
+  struct Connections;
+  LoopbackServer(AssetTable table, int port, ServerLimits limits, int listener, int wake);
 
   AssetTable table_;
   int port_;
-  std::unique_ptr<httplib::Server> server_;
-  enum class Phase { bound, running, ended };
-  std::atomic<Phase> phase_{Phase::bound};
+  ServerLimits limits_;
+  int listener_;
+  int wake_;  // an eventfd that stop() writes to end the accept loop
   std::atomic<bool> stop_requested_{false};
 };
 

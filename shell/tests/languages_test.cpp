@@ -1,4 +1,4 @@
-#include "linux/languages.hpp"
+#include "core/languages.hpp"
 
 #include <gtest/gtest.h>
 

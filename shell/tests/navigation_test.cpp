@@ -1,4 +1,4 @@
-#include "linux/navigation.hpp"
+#include "core/navigation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,12 +43,29 @@ TEST(Navigation, OnlyThePageOriginStaysInTheWindow) {
       {"mailto:a@example.com", false, true, Route::refuse},
       {"https:///nohost", false, true, Route::refuse},
       {"not a uri", false, true, Route::refuse},
+      {"ambrin://garden/a b", false, false, Route::refuse},
+      {"ambrin://garden:/index.html", false, false, Route::refuse},
+      {"AMBRIN://garden/", false, false, Route::refuse},
+      {"https://user@example.com:8443/x", false, true, Route::open_outside},
+      {"https://@/x", false, true, Route::refuse},
+      {"https://example.com\t/", false, true, Route::refuse},
       // Even the page's own origin gets no second window.
       {"ambrin://garden/index.html", true, true, Route::refuse},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(route_for(c.uri, c.new_window, c.gesture), c.route)
         << c.uri << (c.new_window ? " (new window)" : "") << (c.gesture ? " (gesture)" : "");
+  }
+}
+
+TEST(Navigation, DownloadsComeOnlyFromThePageItself) {
+  for (const std::string_view uri : {"blob:ambrin://garden/6f1c2b8e-0d4e-4bb3-9b0d-3f1f6b0b8a11",
+                                     "data:application/json,%7B%7D", "ambrin://garden/icon.svg"}) {
+    EXPECT_TRUE(page_may_download(uri)) << uri;
+  }
+  for (const std::string_view uri : {"https://example.com/rose.json", "blob:https://example.com/x",
+                                     "blob:ambrin://gardenx/x", "ambrin://other/x", "file:///etc/passwd", ""}) {
+    EXPECT_FALSE(page_may_download(uri)) << uri;
   }
 }
 

@@ -118,16 +118,27 @@ TEST(Serving, ThePolicyGoesWithHtmlOnly) {
     const auto served = serve(page(), request);
     ASSERT_TRUE(served.ok());
     const auto headers = served.value().headers();
-    ASSERT_EQ(headers.size(), 2u) << request;
-    EXPECT_EQ(headers[1].name, "Content-Security-Policy");
-    EXPECT_EQ(headers[1].value, policy) << request;
+    ASSERT_EQ(headers.size(), 3u) << request;
+    EXPECT_EQ(headers[2].name, "Content-Security-Policy");
+    EXPECT_EQ(headers[2].value, policy) << request;
   }
   for (const std::string_view request :
        {"/icon.svg", "/assets/index-C8bh7r6C.css", "/assets/index-Bze0ntjY.js", "/assets/places-BHD3IalT.js"}) {
     const auto served = serve(page(), request);
     ASSERT_TRUE(served.ok());
     EXPECT_FALSE(served.value().content_policy().has_value()) << request;
-    ASSERT_EQ(served.value().headers().size(), 1u) << request;
+    ASSERT_EQ(served.value().headers().size(), 2u) << request;
+  }
+}
+
+TEST(Serving, EveryAnswerForbidsSniffing) {
+  for (const std::string_view request : {"/", "/icon.svg", "/assets/index-Bze0ntjY.js", "/nope"}) {
+    const auto served = serve(page(), request);
+    ASSERT_TRUE(served.ok());
+    const auto headers = served.value().headers();
+    ASSERT_GE(headers.size(), 2u);
+    EXPECT_EQ(headers[1].name, "X-Content-Type-Options") << request;
+    EXPECT_EQ(headers[1].value, "nosniff") << request;
   }
 }
 

@@ -9,9 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/serve.hpp"
 #include "core/settings.hpp"
@@ -142,6 +149,199 @@ TEST(LoopbackServer, StopBeforeRunStillEnds) {
   EXPECT_TRUE(bound.value()->run().ok());
 }
 
+// A client that writes exactly the bytes it is given, as a hostile or slow
+// one would, and reads until the server closes.
+class RawClient {
+ public:
+  explicit RawClient(int port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      throw std::runtime_error("cannot connect");
+    }
+    const timeval limit{5, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  }
+  ~RawClient() { close(fd_); }
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
+
+  bool send(std::string_view bytes) const { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) > 0; }
+  bool answered() const {
+    pollfd readable{fd_, POLLIN, 0};
+    return poll(&readable, 1, 0) > 0;
+  }
+  // Everything until the server closes (or five quiet seconds pass).
+  std::string answer() const {
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = recv(fd_, buffer, sizeof buffer, 0)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    return text;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string request_to(int port, std::string_view path, std::string_view more = "") {
+  return "GET " + std::string{path} + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" +
+         std::string{more} + "\r\n";
+}
+
+std::string status_of(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+
+TEST(LoopbackServer, RangesAreIgnoredAndEveryAnswerIsTheWholeAsset) {
+  const Running running{page().table()};
+  auto client = running.client();
+  for (const std::string path : {"/index.html", "/assets/places-BHD3IalT.js"}) {
+    const auto asset = serve(page().table(), path);
+    ASSERT_TRUE(asset.ok());
+    for (const std::string range : {"bytes=0-9", "bytes=10-", "bytes=600-900", "bytes=0-99999999", "bytes=999999-",
+                                    "bytes=-5", "bytes=-99999", "bytes=0-1,5-9,20-", "bytes=5-2", "bytes=x",
+                                    "items=0-1", "bytes=18446744073709551615-"}) {
+      const auto result = client.Get(path.c_str(), {{"Range", range}});
+      ASSERT_TRUE(result) << path << ' ' << range;
+      EXPECT_EQ(result->status, 200) << path << ' ' << range;
+      EXPECT_EQ(result->body, asset.value().body) << path << ' ' << range;
+      EXPECT_EQ(result->get_header_value("Content-Length"), std::to_string(asset.value().body.size()));
+      EXPECT_FALSE(result->has_header("Content-Range")) << path << ' ' << range;
+    }
+  }
+}
+
+TEST(LoopbackServer, AnswersOnlyToItsOwnNames) {
+  const Running running{page().table()};
+  const int port = running.server().port();
+  const std::string own = std::to_string(port);
+  const std::pair<std::string, std::string> cases[] = {
+      {"GET / HTTP/1.1\r\nHost: 127.0.0.1:" + own + "\r\n\r\n", "HTTP/1.1 200 OK"},
+      {"GET / HTTP/1.1\r\nHost: localhost:" + own + "\r\n\r\n", "HTTP/1.1 200 OK"},
+      {"GET / HTTP/1.1\r\nHost: rebound.example:" + own + "\r\n\r\n", "HTTP/1.1 421 Misdirected Request"},
+      {"GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port + 1) + "\r\n\r\n",
+       "HTTP/1.1 421 Misdirected Request"},
+      {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 421 Misdirected Request"},
+      {"GET / HTTP/1.0\r\n\r\n", "HTTP/1.1 421 Misdirected Request"},
+      {"GET / HTTP/1.1\r\nHost: 127.0.0.1:" + own + "\r\nHost: rebound.example\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+  };
+  for (const auto& [request, status] : cases) {
+    const RawClient client{port};
+    ASSERT_TRUE(client.send(request));
+    const std::string answer = client.answer();
+    EXPECT_EQ(status_of(answer), status) << request;
+    EXPECT_NE(answer.find("\r\nX-Content-Type-Options: nosniff\r\n"), std::string::npos) << request;
+    if (status != "HTTP/1.1 200 OK") {
+      EXPECT_EQ(answer.find("<title>"), std::string::npos) << request;
+    }
+  }
+}
+
+TEST(LoopbackServer, ABigBodyIsRefusedBeforeItIsSent) {
+  const Running running{page().table()};
+  const int port = running.server().port();
+  for (const std::string more : {"Content-Length: 300000000\r\n", "Transfer-Encoding: chunked\r\n"}) {
+    for (const std::string method : {"GET", "POST"}) {
+      const RawClient client{port};
+      // Only the head goes out: the answer must come without the body.
+      ASSERT_TRUE(client.send(method + " / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + more +
+                              "\r\n"));
+      const std::string answer = client.answer();
+      EXPECT_EQ(status_of(answer), "HTTP/1.1 413 Content Too Large") << method << ' ' << more;
+    }
+  }
+  // A small body is left unread, and the answer still arrives whole.
+  const RawClient client{port};
+  ASSERT_TRUE(client.send(request_to(port, "/icon.svg", "Content-Length: 5\r\n") + "hello"));
+  const std::string answer = client.answer();
+  EXPECT_EQ(status_of(answer), "HTTP/1.1 200 OK");
+  EXPECT_TRUE(answer.ends_with("<svg xmlns=\"http://www.w3.org/2000/svg\"/>")) << answer;
+}
+
+TEST(LoopbackServer, AnOverlongHeadIsRefused) {
+  const Running running{page().table()};
+  const RawClient client{running.server().port()};
+  const std::string padding(20 * 1024, 'a');
+  client.send("GET /" + padding);
+  EXPECT_EQ(status_of(client.answer()), "HTTP/1.1 431 Request Header Fields Too Large");
+}
+
+// Sends a request one byte at a time, a byte every `pause`, for as long as
+// the server keeps the connection. Gives what the server answered.
+std::string trickle(int port, std::chrono::milliseconds pause, int most_bytes) {
+  const RawClient client{port};
+  const std::string request = request_to(port, "/");
+  for (int index = 0; index < most_bytes && index < static_cast<int>(request.size()); ++index) {
+    if (client.answered() || !client.send(request.substr(static_cast<std::size_t>(index), 1))) break;
+    std::this_thread::sleep_for(pause);
+  }
+  return client.answer();
+}
+
+TEST(LoopbackServer, SlowClientsDoNotStopTheOthers) {
+  const Running running{page().table()};
+  const int port = running.server().port();
+  // Eight clients that send a byte every three seconds until the server
+  // gives up on them.
+  std::vector<std::thread> slow;
+  for (int index = 0; index < 8; ++index) {
+    slow.emplace_back([port] { trickle(port, std::chrono::milliseconds{3000}, 4); });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds{200});
+  auto client = running.client();
+  client.set_read_timeout(2);
+  for (int round = 0; round < 5; ++round) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = client.Get("/icon.svg");
+    const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    ASSERT_TRUE(result) << "round " << round << ": " << httplib::to_string(result.error());
+    EXPECT_EQ(result->status, 200);
+    std::printf("with 8 slow clients: an answer in %.1f ms\n", took.count());
+    std::this_thread::sleep_for(std::chrono::milliseconds{500});
+  }
+  for (auto& thread : slow) thread.join();
+}
+
+TEST(LoopbackServer, ARequestThatTakesTooLongIsCutOff) {
+  ServerLimits limits;
+  limits.request_time = std::chrono::milliseconds{1000};
+  auto bound = LoopbackServer::bind(page().table(), 0, limits);
+  ASSERT_TRUE(bound.ok());
+  LoopbackServer& server = *bound.value();
+  std::thread running{[&server] { EXPECT_TRUE(server.run().ok()); }};
+  const auto started = std::chrono::steady_clock::now();
+  // A byte every 300 ms would take far longer than a second to finish.
+  const std::string answer = trickle(server.port(), std::chrono::milliseconds{300}, 40);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(status_of(answer), "HTTP/1.1 408 Request Timeout");
+  EXPECT_LT(took, std::chrono::seconds{11});
+  server.stop();
+  running.join();
+}
+
+TEST(LoopbackServer, StopEndsOpenConnectionsAtOnce) {
+  auto bound = LoopbackServer::bind(page().table(), 0);
+  ASSERT_TRUE(bound.ok());
+  LoopbackServer& server = *bound.value();
+  std::thread running{[&server] { EXPECT_TRUE(server.run().ok()); }};
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int index = 0; index < 4; ++index) idle.push_back(std::make_unique<RawClient>(server.port()));
+  idle.back()->send("GET / HT");
+  // Let the server take them all before it is stopped.
+  auto probe = RawClient{server.port()};
+  probe.send(request_to(server.port(), "/icon.svg"));
+  EXPECT_EQ(status_of(probe.answer()), "HTTP/1.1 200 OK");
+  const auto started = std::chrono::steady_clock::now();
+  server.stop();
+  running.join();
+  const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+  std::printf("stop with 4 open connections: %.1f ms\n", took.count());
+  // Far below the ten seconds a connection may take for its request.
+  EXPECT_LT(took, std::chrono::seconds{2});
+  for (const auto& client : idle) EXPECT_EQ(client->answer(), "");
+}
+
 // The program itself: one line once listening, the table served, a clean
 // end on SIGTERM.
 class ServeProgram {
@@ -219,6 +419,26 @@ TEST(ServeProgram, ServesTheCompiledTableUntilStopped) {
     const int status = program.stop(signal);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(program.rest(), "") << "exactly one line on stdout";
+  }
+}
+
+TEST(ServeProgram, ASignalEndsItWithConnectionsOpen) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    ServeProgram program{{"--port", "0"}};
+    const int port = port_of(program.line());
+    ASSERT_GT(port, 0);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int index = 0; index < 4; ++index) idle.push_back(std::make_unique<RawClient>(port));
+    idle.back()->send("GET / HT");
+    const RawClient served{port};
+    served.send(request_to(port, "/icon.svg"));
+    EXPECT_EQ(status_of(served.answer()), "HTTP/1.1 200 OK");
+    const auto started = std::chrono::steady_clock::now();
+    const int status = program.stop(signal);
+    const auto took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
+    std::printf("signal %d with 4 open connections: ended in %.1f ms\n", signal, took.count());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_LT(took, std::chrono::seconds{2});
   }
 }
 

@@ -5,10 +5,8 @@
 namespace ambrin {
 namespace {
 
-TEST(Settings, NameVersionAndIdentifier) {
+TEST(Settings, NameAndIdentifier) {
   EXPECT_EQ(settings::product_name, "Ambrin Tesk");
-  EXPECT_EQ(settings::version, "0.1.3");
-  EXPECT_EQ(settings::file_version, (std::array<int, 4>{0, 1, 3, 0}));
   // Changing it would lose every player's garden.
   EXPECT_EQ(settings::application_id, "net.ambrintesk.AmbrinTesk");
   EXPECT_EQ(settings::start_page, "index.html");
@@ -25,9 +23,6 @@ TEST(Settings, Window) {
   EXPECT_EQ(window.min_height, 480);
   EXPECT_TRUE(window.resizable);
   EXPECT_TRUE(window.decorated);
-  EXPECT_FALSE(window.centred);
-  EXPECT_FALSE(window.maximized);
-  EXPECT_FALSE(window.fullscreen);
   EXPECT_FALSE(window.developer_tools);
 }
 

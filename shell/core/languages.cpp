@@ -1,6 +1,4 @@
-#include "linux/languages.hpp"
-
-#include <glib.h>
+#include "core/languages.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -54,12 +52,6 @@ std::vector<std::string> page_languages(std::span<const std::string_view> locale
   }
   if (tags.empty()) tags.emplace_back(fallback);
   return tags;
-}
-
-std::vector<std::string> page_languages_from_environment() {
-  std::vector<std::string_view> names;
-  for (const gchar* const* name = g_get_language_names(); *name != nullptr; ++name) names.emplace_back(*name);
-  return page_languages(names);
 }
 
 }  // namespace ambrin

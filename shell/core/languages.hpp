@@ -12,7 +12,4 @@ namespace ambrin {
 // The C locale names no language, so it gives "en-US".
 std::vector<std::string> page_languages(std::span<const std::string_view> locale_names);
 
-// The same, for the locale of this process.
-std::vector<std::string> page_languages_from_environment();
-
 }  // namespace ambrin

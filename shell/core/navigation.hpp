@@ -11,6 +11,10 @@ bool on_our_origin(std::string_view uri);
 // for its own data (blob:ambrin://garden/...), which is how it offers files.
 bool page_may_go_to(std::string_view uri);
 
+// True for what the page may save as a file: its own temporary addresses
+// and data: addresses. Anything else would be network traffic.
+bool page_may_download(std::string_view uri);
+
 enum class Route {
   stay,          // let the window follow it
   open_outside,  // refuse it here and hand it to the system's browser
