@@ -1,8 +1,14 @@
 import { defineConfig } from 'vite';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
+import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 const here = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+/** The version, written once in package.json, as the page's code sees it. */
+export const versionDefine = {
+  __AMBRIN_VERSION__: JSON.stringify(JSON.parse(readFileSync(here('./package.json'), 'utf8')).version),
+};
 
 // The game's page: index.html, icon.svg and hashed assets, all from our own
 // origin. No inline script or style may end up in the output: the content
@@ -12,6 +18,7 @@ export default defineConfig({
   base: '/',
   publicDir: here('./page/public'),
   plugins: [svelte({ configFile: false })],
+  define: versionDefine,
   build: {
     outDir: here('./build/page'),
     emptyOutDir: true,

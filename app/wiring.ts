@@ -18,7 +18,7 @@ import type {
 } from './services';
 
 /** Written into every care event and opened petal. */
-export const clientVersion = '0.1.3';
+export const clientVersion: string = __AMBRIN_VERSION__;
 
 /** No sentence ships with this version, so no folded petal is ever offered. */
 export const sentences: readonly Sentence[] = Object.freeze([]);
