@@ -244,9 +244,9 @@ export function hairShapes(look: GardenerLook, colours: FigureColours): Shape[] 
       ];
     case 'ponytail':
       return [
-        { kind: 'stroke', d: 'M-9 -60C-16 -61 -18.5 -53 -15.5 -45.5', width: 4, colour: hair },
+        { kind: 'stroke', d: 'M-8.5 -62C-15.5 -65 -19.5 -57 -17 -47.5', width: 4, colour: hair },
         cap,
-        { kind: 'circle', cx: -10, cy: -60, r: TIE_R, fill: colours.clothes },
+        { kind: 'circle', cx: -9.6, cy: -61.4, r: TIE_R, fill: colours.clothes },
       ];
     case 'braids':
       return [
@@ -277,7 +277,7 @@ export function hatShapes(look: GardenerLook, colours: FigureColours): Shape[] {
       return [
         { kind: 'ellipse', cx: 0, cy: -61, rx: 16, ry: 3.5, fill: fixedColours.straw },
         { kind: 'path', d: 'M-8.5 -61C-8.8 -70 8.8 -70 8.5 -61Q0 -59.2 -8.5 -61Z', fill: fixedColours.straw },
-        { kind: 'line', d: 'M-8.4 -63.1Q0 -61.3 8.4 -63.1', width: 1.8, colour: colours.clothes },
+        { kind: 'line', d: 'M-7.6 -63.2Q0 -61.5 7.6 -63.2', width: 1.8, colour: colours.clothes },
       ];
     case 'cap':
       return [
