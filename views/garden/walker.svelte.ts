@@ -3,14 +3,12 @@
 // runs: the return to rest after an act and the walk itself.
 
 import { pageTimers, type Timers } from '../../controls/timers';
+import type { Pose } from '../gardener/figure';
 
 export type Act = 'idle' | 'pour' | 'weeds' | 'petals' | 'shade' | 'touch';
 
-/** The poses of the figure the acts use. */
-export type ActPose = 'stand' | 'pour' | 'pull' | 'sweep' | 'carry' | 'reach';
-
 /** Where each act puts the gardener (rim angle) and how it stands there. */
-export const ACTS: { readonly [A in Act]: { readonly angle: number; readonly pose: ActPose } } = Object.freeze({
+export const ACTS: { readonly [A in Act]: { readonly angle: number; readonly pose: Pose } } = Object.freeze({
   idle: Object.freeze({ angle: -28, pose: 'stand' }),
   pour: Object.freeze({ angle: -15, pose: 'pour' }),
   weeds: Object.freeze({ angle: 4, pose: 'pull' }),
@@ -62,7 +60,7 @@ export class Walker {
   current = $state<Act>('idle');
   angle = $state(ACTS.idle.angle);
 
-  get pose(): ActPose {
+  get pose(): Pose {
     return ACTS[this.current].pose;
   }
 
