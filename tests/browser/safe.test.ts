@@ -116,6 +116,10 @@ describe('keep her safe, in the app', () => {
     expect((await section.locator('p.said').boundingBox())!.height).toBeLessThanOrEqual(1);
     await picker.locator('input').focus();
     expect(await picker.evaluate((el) => getComputedStyle(el).outlineStyle)).toBe('solid');
+    // Opening the chooser from the keyboard presses the picker like a button, and lets it go again.
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Space')]);
+    expect(chooser.isMultiple()).toBe(false);
+    expect(await picker.getAttribute('data-pressed')).toBeNull();
     expect(await violations()).toEqual([]);
     expect(errors).toEqual([]);
     expect(logged).toEqual([]);
