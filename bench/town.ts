@@ -8,7 +8,7 @@
 // once the page has run every task the event started (the search answers in
 // microtasks, the view updates in microtasks) and laid itself out.
 
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
@@ -23,7 +23,8 @@ const pages = `${root}build/test-pages`;
 const names = [
   'London', 'Prague', 'Tromsø', 'São Paulo', 'Kyoto', 'Reykjavík', 'Buenos Aires', 'Marseille', 'Nairobi',
   'Wellington', 'Zürich', 'Montréal', 'Kraków', 'Cape Town', 'Ulaanbaatar', 'Valparaíso', 'Edinburgh',
-  'Hobart', 'Quito', 'Lagos', 'Tbilisi', 'Seville', 'Vancouver', 'Dakar', 'Porto', 'Tromso',
+  'Hobart', 'Quito', 'Lagos', 'Tbilisi', 'Seville', 'Vancouver', 'Dakar', 'Porto', 'Tromso', 'Guadalajara',
+  'Hamburg', 'Kolkata',
 ];
 const keystrokes = names.flatMap((name) => [...name].map((_, i) => [...name].slice(0, i + 1).join(''))).slice(0, 200);
 
@@ -55,16 +56,15 @@ const quantile = (xs: readonly number[], q: number) => {
 function typeTimed(page: Page, text: string): Promise<number> {
   return page.evaluate(async (value) => {
     const field = document.querySelector<HTMLInputElement>('.ask input[type="search"]')!;
-    const settled = () =>
-      new Promise<void>((done) => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => done();
-        channel.port2.postMessage(null);
-      });
+    const channel = new MessageChannel();
     const t0 = performance.now();
     field.value = value;
     field.dispatchEvent(new Event('input', { bubbles: true }));
-    await settled();
+    // A task after the event: every microtask it started has run by then.
+    await new Promise<void>((done) => {
+      channel.port1.onmessage = () => done();
+      channel.port2.postMessage(null);
+    });
     void document.body.offsetHeight;
     return performance.now() - t0;
   }, text);
@@ -91,8 +91,8 @@ function firstSearch(page: Page): Promise<number> {
   );
 }
 
-function pageSize(): { files: string[]; bytes: number } {
-  const dir = `${root}build/page/assets`;
+function pageSize(page: string): { files: string[]; bytes: number } {
+  const dir = `${page}/assets`;
   const files = readdirSync(dir).filter((name) => /^index-.*\.(js|css)$/.test(name));
   const body = Buffer.concat(files.map((name) => readFileSync(`${dir}/${name}`)));
   const bytes = brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
@@ -124,8 +124,21 @@ async function main(): Promise<void> {
     await page.goto(new URL('place.html?guess=none', url).href);
     await page.locator('.ask input[type="search"]').waitFor();
     await firstSearch(page);
+    // Each keystroke is taken three times (from the text before it); the
+    // fastest of the three shows the page's own cost on a busy machine.
     const samples: number[] = [];
-    for (const text of keystrokes) samples.push(await typeTimed(page, text));
+    const fastest: number[] = [];
+    let previous = 'L';
+    for (const text of keystrokes) {
+      const times: number[] = [];
+      for (let round = 0; round < 3; round++) {
+        await typeTimed(page, previous === text ? '' : previous);
+        times.push(await typeTimed(page, text));
+      }
+      samples.push(times[0]);
+      fastest.push(Math.min(...times));
+      previous = text;
+    }
     const bad: [string, number, string][] = [];
     for (const [name, text] of badInputs) {
       const ms = await typeTimed(page, text);
@@ -137,19 +150,18 @@ async function main(): Promise<void> {
     console.log(`town search, Chromium ${browser.version()}`);
     console.log(`  first search (loads the catalogue): median ${fmt(quantile(firsts, 0.5))}, worst ${fmt(Math.max(...firsts))} over ${firsts.length} fresh pages (target ≤ 300 ms)`);
     console.log(`  input → list updated over ${samples.length} typed characters: median ${fmt(quantile(samples, 0.5))}, p95 ${fmt(quantile(samples, 0.95))}, worst ${fmt(Math.max(...samples))} (targets ≤ 8 ms, ≤ 16 ms)`);
+    console.log(`  the fastest of three per character: median ${fmt(quantile(fastest, 0.5))}, p95 ${fmt(quantile(fastest, 0.95))}`);
     for (const [name, ms, line] of bad) console.log(`  bad input, ${name}: ${fmt(ms)} → "${line}" (target ≤ 50 ms)`);
   } finally {
     await browser.close();
     stop();
   }
 
-  const size = pageSize();
+  const size = pageSize(`${root}build/page`);
   console.log(`page without the catalogue (${size.files.join(' + ')}), Brotli q11: ${size.bytes} bytes`);
+  // BEFORE_PAGE=/path/to/an/older/build/page prints the same of an older build beside it.
   const before = process.env.BEFORE_PAGE;
-  if (before) {
-    const out = execFileSync('sh', ['-c', `cat ${before}/assets/index-*.js ${before}/assets/index-*.css | brotli -q 11 -c | wc -c`]);
-    console.log(`  the same of ${before}: ${out.toString().trim()} bytes`);
-  }
+  if (before) console.log(`  the same of ${before}: ${pageSize(before).bytes} bytes`);
 }
 
 await main();
