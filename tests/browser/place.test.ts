@@ -311,6 +311,9 @@ describe('the chair', () => {
       if (i % 10 === 0) await page.clock.runFor(30_000);
       await page.keyboard.press('Escape');
     }
+    // The buttons' own short press timers end within a second; a sunset's
+    // 30 s timer left behind would still be pending.
+    await page.clock.runFor(2_000);
     expect(await page.evaluate(() => (window as unknown as { pendingTimeouts: Set<unknown> }).pendingTimeouts.size)).toBe(0);
     expect(await listenerCount()).toBe(before);
     expect(await dialog(page).count()).toBe(0);
