@@ -113,6 +113,7 @@ describe('the garden scene', () => {
       await set(page, { ringOpen: true });
       expect(await target.getAttribute('aria-expanded')).toBe('true');
       expect(await page.locator('.gust').count()).toBe(3);
+      expect(await page.locator('.gust').first().evaluate((p) => getComputedStyle(p).animationName)).not.toBe('none');
       await set(page, { wind: false, weeds: 0, petals: 0 });
       expect(await page.locator('.gust, .windbreak, .weed, .petal').count()).toBe(0);
     });
@@ -326,9 +327,9 @@ describe('motion', () => {
           .locator('.gust')
           .evaluateAll((paths) => paths.map((p) => [getComputedStyle(p).animationName, getComputedStyle(p).opacity]));
         expect(gusts).toEqual([
-          ['none', '1'],
-          ['none', '1'],
-          ['none', '1'],
+          ['none', '0.7'],
+          ['none', '0.7'],
+          ['none', '0.7'],
         ]);
       },
       { reducedMotion: 'reduce' },
