@@ -64,6 +64,23 @@ async function drag(page: Page, points: readonly Point[], stepMs = 0): Promise<v
   await page.mouse.up();
 }
 
+/**
+ * A whole press dispatched at once from the page (pointer 9, which the browser
+ * does not know, so the capture fails), for a gesture that must be quicker
+ * than a busy machine moves a real mouse.
+ */
+async function flick(page: Page, points: readonly Point[]): Promise<void> {
+  const onScreen = await Promise.all(points.map((p) => screen(page, p)));
+  await page.evaluate((path) => {
+    const svg = document.querySelector('.planet svg')!;
+    const at = ([x, y]: readonly [number, number]) => ({ clientX: x, clientY: y, pointerId: 9, bubbles: true, isPrimary: true });
+    const [first, ...rest] = path;
+    document.elementFromPoint(...first)!.dispatchEvent(new PointerEvent('pointerdown', at(first)));
+    for (const p of rest) svg.dispatchEvent(new PointerEvent('pointermove', at(p)));
+    svg.dispatchEvent(new PointerEvent('pointerup', at(path[path.length - 1])));
+  }, onScreen);
+}
+
 /** The centre of a prop's hit area, in view-box units, from its transform on the rim. */
 const RAD = Math.PI / 180;
 function propCentre(angle: number, lift: number, up: number): Point {
@@ -72,6 +89,8 @@ function propCentre(angle: number, lift: number, up: number): Point {
   return [base[0] + up * Math.sin(angle * RAD), base[1] - up * Math.cos(angle * RAD)];
 }
 const WEED0 = propCentre(9, 1, 9);
+/** Where weed 0 meets the ground, below her target. */
+const WEED0_ROOT = propCentre(9, 1, -2);
 const WEED1 = propCentre(-9, 1, 9);
 const CAN = propCentre(-42, 0, 10);
 const WINDBREAK = propCentre(48, 0, 11);
@@ -94,6 +113,7 @@ describe('the garden scene', () => {
       await set(page, { ringOpen: true });
       expect(await target.getAttribute('aria-expanded')).toBe('true');
       expect(await page.locator('.gust').count()).toBe(3);
+      expect(await page.locator('.gust').first().evaluate((p) => getComputedStyle(p).animationName)).not.toBe('none');
       await set(page, { wind: false, weeds: 0, petals: 0 });
       expect(await page.locator('.gust, .windbreak, .weed, .petal').count()).toBe(0);
     });
@@ -106,7 +126,7 @@ describe('the garden scene', () => {
       expect(await narration(page)).toBe('Your gardener pulls a weed.');
       expect(await events(page)).toEqual([]);
       // A swipe where the pulled weed stood finds nothing to pull.
-      await drag(page, [WEED0, [WEED0[0], WEED0[1] - 70]]);
+      await drag(page, [WEED0_ROOT, [WEED0_ROOT[0], WEED0_ROOT[1] - 70]]);
       expect(await page.locator('.weed').count()).toBe(1);
       expect(await events(page)).toEqual([]);
       // A rise that is too small leaves the weed standing.
@@ -180,8 +200,11 @@ describe('the garden scene', () => {
       await drag(page, [[162, 100], [175, 102], [188, 104], [200, 106], [212, 108]], 80);
       expect(await events(page)).toEqual(['rose', 'stroke']);
       expect(await narration(page)).toBe('Your gardener touches her petals.');
-      await drag(page, [[160, 120], [210, 120]]);
+      await flick(page, [[160, 120], [185, 120], [210, 120]]);
       expect(await events(page)).toEqual(['rose', 'stroke']);
+      // The same quick way, a press that stays put is a tap: the flick did reach her.
+      await flick(page, [[180, 120], [181, 121]]);
+      expect(await events(page)).toEqual(['rose', 'stroke', 'rose']);
     });
   });
 
@@ -304,9 +327,9 @@ describe('motion', () => {
           .locator('.gust')
           .evaluateAll((paths) => paths.map((p) => [getComputedStyle(p).animationName, getComputedStyle(p).opacity]));
         expect(gusts).toEqual([
-          ['none', '1'],
-          ['none', '1'],
-          ['none', '1'],
+          ['none', '0.7'],
+          ['none', '0.7'],
+          ['none', '0.7'],
         ]);
       },
       { reducedMotion: 'reduce' },
