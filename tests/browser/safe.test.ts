@@ -190,6 +190,9 @@ describe('saving her and bringing her back', () => {
     expect(await choose(page, saved.name, saved.text)).toBe(1);
     expect(await said(page)).toBe('Everything in that file is already here.');
     expect(await heldLog(page)).toEqual(before);
+    // An editor may have put a byte-order mark in front; the file still holds her.
+    expect(await choose(page, saved.name, `\ufeff${saved.text}`)).toBe(1);
+    expect(await said(page)).toBe('Everything in that file is already here.');
     expect(await violations()).toEqual([]);
     await context.close();
   });
