@@ -155,6 +155,18 @@ describe('the sun area', () => {
     await page.getByRole('button', { name: 'Keep London' }).waitFor();
     await context.close();
   });
+
+  test('a town the device could not keep shows the not-kept hint, logged with its cause', async () => {
+    const { page, context, console: lines } = await open('?save=fail');
+    await chooseLondon(page);
+    await expect
+      .poll(() => page.locator('.sun .hint').textContent())
+      .toBe('This device could not keep your choice, so the garden will ask again next time.');
+    expect(lines.join('\n')).toContain('sunset: the device could not keep the town');
+    await page.reload();
+    await field(page).waitFor();
+    await context.close();
+  });
 });
 
 describe('another page', () => {

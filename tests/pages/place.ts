@@ -2,7 +2,7 @@
 // gardener, so the town choice, the sun area and the chair can be played on
 // their own. "?guess=none" gives no zone guess; "?search=held" answers every
 // search only when the test calls placeHarness.release(index, towns) or
-// placeHarness.fail(index).
+// placeHarness.fail(index). "?save=fail" makes every save of the town fail.
 import '../../page/style.css';
 import { mount } from 'svelte';
 import Shell from '../../app/Shell.svelte';
@@ -21,7 +21,13 @@ const held: Held[] = [];
 const heldSearch = (text: string) =>
   new Promise<readonly Town[]>((release, fail) => held.push({ text, release, fail }));
 
-const sunset = query.get('search') === 'held' ? { ...real, search: heldSearch } : real;
+const failingSave = () => Promise.reject(new Error('the disk is full'));
+
+const sunset = {
+  ...real,
+  ...(query.get('search') === 'held' ? { search: heldSearch } : {}),
+  ...(query.get('save') === 'fail' ? { save: failingSave } : {}),
+};
 
 Object.assign(window, {
   placeHarness: {

@@ -2,16 +2,16 @@ import { describe, expect, test, vi } from 'vitest';
 import type { Town } from '../../model/records';
 import { TownSearch, countLine, placeLine, townKey } from './search.svelte';
 
-const town = (name: string, region = '', country = ''): Town => ({
+const town = (name: string, region = '', country = '', lat = 0, lon = 0): Town => ({
   name,
   region,
   country,
-  lat: name.length,
-  lon: 0,
+  lat,
+  lon,
   timeZone: 'UTC',
 });
-const london = town('London', 'Westminster', 'United Kingdom');
-const londonOntario = town('London', 'Ontario', 'Canada');
+const london = town('London', 'Westminster', 'United Kingdom', 51.5, -0.12);
+const londonOntario = town('London', 'Ontario', 'Canada', 42.97, -81.25);
 const longyearbyen = town('Longyearbyen', '', 'Svalbard');
 
 /** A search whose answers come only when the test releases them, in any order. */
