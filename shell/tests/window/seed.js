@@ -24,11 +24,15 @@ const dayOf = (ts) => {
 };
 const hour = 3_600_000;
 const startOfToday = Date.now() - (Date.now() % (24 * hour));
-// Four acts a day, the last on the evening before today.
-const acts = [[8, 'water', 0.5], [11, 'weed'], [15, 'shade'], [19, 'water', 0.4]];
+// Four acts a day, the last on the evening before today. The first pour
+// lifts her from her starting water to where one pour a day (giving back
+// what a day takes) always finds her short of enough and leaves her well.
+const acts = [[8, 'water', 0.5], [11, 'weed'], [15, 'shade'], [19, 'petals']];
+const firstPour = 0.6;
 const events = [];
 for (let index = 0; index < careEvents; index++) {
-  const [at, act, amount] = acts[index % acts.length];
+  const [at, act, dailyAmount] = acts[index % acts.length];
+  const amount = index === 0 ? firstPour : dailyAmount;
   const daysBack = Math.ceil((careEvents - index) / acts.length);
   const ts = startOfToday - daysBack * 24 * hour + at * hour;
   const event = {
