@@ -34,9 +34,20 @@ function control(name, selector = 'button, [role="button"], a, summary') {
   return [...document.querySelectorAll(selector)].find((element) => shown(element) && matches(nameOf(element)));
 }
 
+/** A key going down on `element`, held for `holdMs`, then up. */
+async function key(element, name, holdMs = 0) {
+  const init = { key: name, code: name === ' ' ? 'Space' : name, bubbles: true, cancelable: true };
+  element.dispatchEvent(new KeyboardEvent('keydown', init));
+  if (holdMs > 0) await pause(holdMs);
+  element.dispatchEvent(new KeyboardEvent('keyup', init));
+  await frame();
+}
+
+/** Presses the control named `name`: a click, or Enter for a control drawn in SVG. */
 async function press(name) {
   const element = await waitFor(`control "${name}"`, () => control(name));
-  element.click();
+  if (element instanceof HTMLElement) element.click();
+  else await key(element, 'Enter');
   await frame();
   return element;
 }

@@ -1,0 +1,91 @@
+#!/bin/bash
+# A whole visit played in the real window, through the probe's hook:
+#   visit.sh PROBE
+# From an empty data folder: choose a gardener, a town by search, pour water,
+# touch her, open her numbers, sit in the chair and leave it, save her to a
+# file. Close the program, start it again, find everything kept and the file
+# saved, and bring the file back. No content-policy report and no
+# connection off the machine over the whole visit.
+set -uo pipefail
+
+probe=$1
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=session.sh
+source "$here/session.sh"
+note() { echo "visit: $*"; }
+
+for tool in strace python3; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+[[ -x $probe ]] || fail "the probe is not built: $probe"
+
+session visit
+# Downloads go to a folder of this run, named both ways the desktop names it.
+mkdir -p "$work/downloads"
+printf 'XDG_DOWNLOAD_DIR="%s"\n' "$work/downloads" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+export XDG_DOWNLOAD_DIR=$work/downloads
+
+# One start of the program, traced for connections, playing SCRIPT (the
+# helpers first) with the policy reports kept from the first document on.
+play() { # name script-file [more probe arguments]
+  local name=$1 script=$2
+  shift 2
+  strace -f -qq -e trace=connect,sendto,sendmsg -o "$work/$name.trace" \
+    "$probe" --init-script "$here/watch.js" --script "$script" --timeout 120000 "$@" >"$work/$name.log" 2>&1
+  local status=$?
+  grep -q '^result: ' "$work/$name.log" || fail "$name: the probe printed no result (status $status)"
+  [[ $status -eq 0 ]] || fail "$name: the probe ended with status $status"
+  sed -n 's/^result: //p' "$work/$name.log"
+}
+
+json() { # json-text python-expression-on-r
+  python3 -c 'import json, sys; r = json.loads(sys.argv[1]); print(eval(sys.argv[2]))' "$1" "$2"
+}
+
+expect() { # description actual expected
+  [[ $2 == "$3" ]] || fail "$1: got [$2], wanted [$3]"
+  note "$1: $2"
+}
+
+cat "$here/drive.js" "$here/store-read.js" "$here/visit-first.js" >"$work/first.js"
+# The window stays a moment after the script so the download is written.
+first=$(play first "$work/first.js" --hold 3000) || exit 1
+expect "town row" "$(json "$first" 'r["townRow"]')" "Lisbon Lisboa, Portugal"
+expect "sun area after choosing the town" "$(json "$first" 'r["sunset"].endswith(" in Lisbon.")')" "True"
+note "her words after the pour: $(json "$first" 'r["poured"]')"
+note "her answer to a touch: $(json "$first" 'r["touched"]')"
+expect "days of care" "$(json "$first" 'r["numbers"]["Days of care"]')" "1"
+expect "chair scene" "$(json "$first" 'r["chair"]')" "A sunset in the garden"
+expect "policy reports, first start" "$(json "$first" 'r["policy"]')" "[]"
+
+saved=$(find "$work/downloads" -maxdepth 1 -name 'rose-*.json' | head -n 1)
+[[ -n $saved ]] || fail "no rose file in the downloads folder: $(find "$work" -name 'rose-*' | tr '\n' ' ')"
+expect "saved file" "$(python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(d["format"], [e["act"] for e in d["events"]])' "$saved")" \
+  "ambrin-rose ['water']"
+
+python3 -c 'import json, sys; print("const savedName = %s;\nconst savedText = %s;" % (json.dumps(sys.argv[1]), json.dumps(open(sys.argv[2]).read())))' \
+  "$(basename "$saved")" "$saved" >"$work/again.js"
+cat "$here/drive.js" "$here/store-read.js" "$here/visit-again.js" >>"$work/again.js"
+again=$(play again "$work/again.js") || exit 1
+expect "asked for a gardener again" "$(json "$again" 'r["askedGardener"]')" "False"
+expect "kept gardener" "$(json "$again" '" ".join(r["store"]["gardener"][k] for k in ("presentation", "hair", "clothes", "hat"))')" "boy curly dusk cap"
+expect "kept town" "$(json "$again" 'r["store"]["place"]["town"]["name"]')" "Lisbon"
+expect "sun area on the second start" "$(json "$again" 'r["sunset"].endswith(" in Lisbon.")')" "True"
+expect "kept care" "$(json "$again" 'r["store"]["care"]')" "['water']"
+expect "days of care on the second start" "$(json "$again" 'r["numbers"]["Days of care"]')" "1"
+expect "bringing the file back" "$(json "$again" 'r["broughtBack"]')" "Everything in that file is already here."
+expect "care after bringing it back" "$(json "$again" 'r["after"]["care"]')" "['water']"
+expect "policy reports, second start" "$(json "$again" 'r["policy"]')" "[]"
+
+# The check must see a connection when there is one.
+strace -f -qq -e trace=connect,sendto,sendmsg -o "$work/control.trace" \
+  timeout 2 bash -c 'exec 3<>/dev/tcp/192.0.2.1/80' 2>/dev/null
+[[ -n $(outside "$work/control.trace") ]] || fail "the trace check misses a plain connection"
+for name in first again; do
+  processes=$(cut -d' ' -f1 "$work/$name.trace" | sort -u | wc -l)
+  ((processes >= 3)) || fail "$name: the trace followed only $processes processes"
+  found=$(outside "$work/$name.trace")
+  [[ -z $found ]] || fail "$name: connections off the machine: $found"
+  note "$name start: no connection off the machine in $(wc -l <"$work/$name.trace") traced calls of $processes processes"
+done
+echo "visit: passed"
