@@ -20,7 +20,7 @@ PAGE_SOURCES := $(shell find page app model keeping places views controls -type 
 	package.json package-lock.json vite.config.ts tsconfig.json
 TEST_PAGE_SOURCES := $(PAGE_SOURCES) $(shell find tests/pages -type f 2>/dev/null) vite.test-pages.config.ts
 
-.PHONY: deps build run serve test bench check clean install uninstall package
+.PHONY: deps build run serve test bench check clean install uninstall package screenshots
 
 deps: $(BUILD)/.apt node_modules/.installed
 
@@ -99,6 +99,10 @@ package: build
 bench: build
 	for b in bench/*.ts; do echo "== $$b"; npx tsx $$b; done
 	for b in bench/*.sh; do [ -e $$b ] || continue; echo "== $$b"; bash $$b; done
+
+# Pictures of the real window for the README and the metainfo (see tools/screenshots.sh).
+screenshots: build
+	bash tools/screenshots.sh $(BUILD)/shell docs/screenshots
 
 clean:
 	rm -rf $(BUILD)
