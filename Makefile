@@ -11,7 +11,7 @@ JOBS ?= 2
 
 APT_PACKAGES := build-essential cmake pkg-config libwebkitgtk-6.0-dev libgtk-4-dev \
 	libbrotli-dev libcpp-httplib-dev libgtest-dev librsvg2-bin \
-	xvfb xauth x11-utils xdotool imagemagick strace chromium python3
+	xvfb xauth x11-utils xdotool imagemagick strace dbus chromium python3
 
 PAGE_SOURCES := $(shell find page app model keeping places views controls -type f 2>/dev/null) \
 	package.json package-lock.json vite.config.ts tsconfig.json
