@@ -223,10 +223,14 @@ page)
   expect "/ type" "$(json "$result" 'r["root"]["type"]')" "text/html"
   expect "/ policy" "$(json "$result" 'r["root"]["policy"]')" "$policy"
   expect "/nope/ type" "$(json "$result" 'r["missing"]["type"]')" "text/html"
-  expect "/icon.svg" "$(json "$result" 'r["icon"]')" "{'type': 'image/svg+xml', 'policy': None}"
+  expect "/icon.svg" "$(json "$result" 'sorted(r["icon"].items())')" \
+    "[('policy', None), ('sniffing', 'nosniff'), ('type', 'image/svg+xml')]"
   expect "scripts" "$(json "$result" 'set(s["type"] for s in r["scripts"])')" "{'text/javascript'}"
   expect "style sheets" "$(json "$result" 'set(s["type"] for s in r["styles"])')" "{'text/css'}"
   expect "scripts carry no policy" "$(json "$result" 'set(s["policy"] for s in r["scripts"])')" "{None}"
+  expect "no sniffing, for every answer" \
+    "$(json "$result" 'set(s["sniffing"] for s in r["scripts"] + r["styles"] + [r["root"], r["missing"], r["icon"]])')" \
+    "{'nosniff'}"
   downloaded=$(find "$HOME" -name 'rose-2025-01-01.json' | head -n 1)
   [[ -n $downloaded ]] || fail "the page's download did not land in the home folder"
   expect "downloaded file" "$(cat "$downloaded")" '{"format":"ambrin-rose"}'
@@ -297,16 +301,17 @@ DESKTOP
     kill -0 "$app_pid" 2>/dev/null || fail "the probe ended early"
     sleep 0.1
   done
-  result=$(sed -n 's/^result: //p' "$work/probe.log")
-  [[ -n $result ]] || fail "the probe printed no result"
-  expect "fetch to another origin" "$(json "$result" 'r["fetch"]')" "refused"
-  expect "window.open" "$(json "$result" 'r["popup"]')" "refused"
-  expect "navigation without a gesture" "$(json "$result" 'r["stayed"]')" "ambrin://garden"
+  # The clicks first: the probe closes the window 6 s after its result.
   window=$(find_window)
   # A real click on each link: one in the page, one to a new window.
   xdotool mousemove --window "$window" 240 200 click 1
   sleep 1
   xdotool mousemove --window "$window" 240 600 click 1
+  result=$(sed -n 's/^result: //p' "$work/probe.log")
+  [[ -n $result ]] || fail "the probe printed no result"
+  expect "fetch to another origin" "$(json "$result" 'r["fetch"]')" "refused"
+  expect "window.open" "$(json "$result" 'r["popup"]')" "refused"
+  expect "navigation without a gesture" "$(json "$result" 'r["stayed"]')" "ambrin://garden"
   wait "$app_pid"
   status=$?
   app_pid=""
