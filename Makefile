@@ -8,16 +8,19 @@ SHELL := /bin/bash
 BUILD := build
 PORT ?= 8417
 JOBS ?= 2
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 APT_PACKAGES := build-essential cmake pkg-config libwebkitgtk-6.0-dev libgtk-4-dev \
 	libbrotli-dev libcpp-httplib-dev libgtest-dev librsvg2-bin \
-	xvfb xauth x11-utils xdotool imagemagick strace dbus chromium python3
+	xvfb xauth x11-utils xdotool imagemagick strace dbus chromium python3 \
+	desktop-file-utils appstream dpkg-dev fakeroot lintian
 
 PAGE_SOURCES := $(shell find page app model keeping places views controls -type f 2>/dev/null) \
 	package.json package-lock.json vite.config.ts tsconfig.json
 TEST_PAGE_SOURCES := $(PAGE_SOURCES) $(shell find tests/pages -type f 2>/dev/null) vite.test-pages.config.ts
 
-.PHONY: deps build run serve test bench check clean
+.PHONY: deps build run serve test bench check clean install uninstall package
 
 deps: $(BUILD)/.apt node_modules/.installed
 
@@ -69,6 +72,29 @@ test: build $(BUILD)/test-pages/.built
 	-TZ=America/Los_Angeles npx vitest run --project node model --reporter=dot --reporter=json --outputFile.json=$(BUILD)/reports/node-los-angeles.json
 	-npx vitest run --project browser --reporter=default --reporter=json --outputFile.json=$(BUILD)/reports/browser.json
 	@node tools/test-summary.mjs $(BUILD)/reports native.xml node.json node-los-angeles.json browser.json
+
+# The program, its desktop entry, icons and metainfo under $(DESTDIR)$(PREFIX).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)/shell --prefix "$(PREFIX)" --strip
+	@if [ -z "$(DESTDIR)" ]; then \
+	  gtk-update-icon-cache -q -t -f "$(PREFIX)/share/icons/hicolor" 2>/dev/null || true; \
+	  update-desktop-database -q "$(PREFIX)/share/applications" 2>/dev/null || true; \
+	fi
+
+# Removes exactly what `make install` writes: the same install, staged, names the files.
+uninstall: build
+	@stage=$$(mktemp -d); trap 'rm -rf "$$stage"' EXIT; \
+	DESTDIR="$$stage" cmake --install $(BUILD)/shell --prefix "$(PREFIX)" >/dev/null; \
+	(cd "$$stage" && find . -type f -o -type l) | while read -r file; do \
+	  rm -fv "$(DESTDIR)/$${file#./}"; \
+	done
+	@if [ -z "$(DESTDIR)" ]; then \
+	  gtk-update-icon-cache -q -t -f "$(PREFIX)/share/icons/hicolor" 2>/dev/null || true; \
+	  update-desktop-database -q "$(PREFIX)/share/applications" 2>/dev/null || true; \
+	fi
+
+package: build
+	tools/package.sh $(BUILD)
 
 bench: build
 	for b in bench/*.ts; do echo "== $$b"; npx tsx $$b; done

@@ -1,16 +1,27 @@
-// The frame's two small state machines, one for the gardener and one for the
-// sunset place, and the clock reading the sun area shows. The frame asks for
-// whichever choice is missing; a failed read counts as nothing saved, and a
-// failed save keeps the choice for this visit with a not-kept hint.
+// The frame's two saved choices, the gardener and the sunset place, and the
+// clock reading the sun area shows. The frame asks for whichever choice is
+// missing; a town saved on another page is taken in, a gardener is not.
 
 import { defaultGardenerLook, type GardenerLook, type SunsetPlace, type Town } from '../model/records';
 import { MS_PER_MINUTE } from '../model/time';
+import { SavedChoice, type ChoiceLog, type ChoiceState } from './saved-choice.svelte';
 import type { GardenerServices, SunsetServices } from './services';
 
-export type ChoiceState = 'loading' | 'asking' | 'set';
+export type { ChoiceState };
 
 /** What the frame logs to; the page's console by default. */
-export type FrameLog = Pick<Console, 'error'>;
+export type FrameLog = ChoiceLog;
+
+const gardenerMessages = {
+  readFailed: 'gardener: the device could not read the saved gardener; asking again',
+  saveFailed: 'gardener: the device could not keep the gardener',
+} as const;
+
+const townMessages = {
+  readFailed: 'sunset: the device could not read the saved town; asking again',
+  saveFailed: 'sunset: the device could not keep the town',
+  takeInFailed: 'sunset: could not read the town another tab chose',
+} as const;
 
 /** The town the garden shows: the chosen town, else the guess, else none. */
 export function shownTown(place: SunsetPlace | null, guess: Town | null | undefined): Town | null {
@@ -26,20 +37,37 @@ export function gardenZone(place: SunsetPlace | null, deviceZone: string | undef
 
 export class Frame {
   private readonly sunset: SunsetServices | undefined;
-  private readonly gardenerServices: GardenerServices | undefined;
   private readonly deviceZone: string | undefined;
-  private readonly log: FrameLog;
+  private readonly hasGardenerServices: boolean;
 
-  gardener = $state<ChoiceState>('set');
-  chosenLook = $state<GardenerLook | null>(null);
-  changingGardener = $state(false);
-  gardenerKept = $state(true);
-
-  place = $state<ChoiceState>('loading');
-  sunsetPlace = $state<SunsetPlace | null>(null);
-  changingTown = $state(false);
-  townKept = $state(true);
+  readonly gardenerChoice: SavedChoice<GardenerLook>;
+  readonly placeChoice: SavedChoice<SunsetPlace>;
   clock = $state(0);
+
+  get gardener(): ChoiceState {
+    return this.gardenerChoice.state;
+  }
+  get chosenLook(): GardenerLook | null {
+    return this.gardenerChoice.value;
+  }
+  get changingGardener(): boolean {
+    return this.gardenerChoice.changing;
+  }
+  get gardenerKept(): boolean {
+    return this.gardenerChoice.kept;
+  }
+  get place(): ChoiceState {
+    return this.placeChoice.state;
+  }
+  get sunsetPlace(): SunsetPlace | null {
+    return this.placeChoice.value;
+  }
+  get changingTown(): boolean {
+    return this.placeChoice.changing;
+  }
+  get townKept(): boolean {
+    return this.placeChoice.kept;
+  }
 
   // Worked out on every read, so they follow the state they come from.
   get shownTown(): Town | null {
@@ -56,12 +84,27 @@ export class Frame {
 
   /** Whether the gardener choice takes the main slot: asked for, or being changed. */
   get asksGardener(): boolean {
-    return this.gardenerServices !== undefined && (this.gardener === 'asking' || this.changingGardener);
+    return this.hasGardenerServices && (this.gardener === 'asking' || this.changingGardener);
   }
 
   /** The not-kept hint stands above the rose once a gardener is set but could not be kept. */
   get showsGardenerHint(): boolean {
-    return this.gardenerServices !== undefined && !this.asksGardener && this.gardener === 'set' && !this.gardenerKept;
+    return this.hasGardenerServices && !this.asksGardener && this.gardener === 'set' && !this.gardenerKept;
+  }
+
+  /** The rose screen shows once a gardener of the wiring is set and not being chosen. */
+  get showsRose(): boolean {
+    return this.hasGardenerServices && !this.asksGardener && this.gardener === 'set';
+  }
+
+  /** The town choice shows while the place is asked for or being changed. */
+  get asksTown(): boolean {
+    return this.sunset !== undefined && !this.asksGardener && (this.place === 'asking' || this.changingTown);
+  }
+
+  /** The sun area shows once a place is set and not being changed. */
+  get showsSun(): boolean {
+    return this.sunset !== undefined && !this.asksGardener && !this.asksTown && this.place === 'set';
   }
 
   /** The look the rose screen shows: the chosen one, or the default look. */
@@ -76,31 +119,26 @@ export class Frame {
     log: FrameLog = console,
   ) {
     this.sunset = sunset;
-    this.gardenerServices = gardenerServices;
     this.deviceZone = deviceZone;
-    this.log = log;
-    if (gardenerServices) this.gardener = 'loading';
+    this.hasGardenerServices = gardenerServices !== undefined;
+    this.gardenerChoice = new SavedChoice(gardenerServices, gardenerMessages, log);
+    // Without sunset services nothing stands in for a place, and nothing shows.
+    this.placeChoice = new SavedChoice(sunset, townMessages, log, 'loading');
   }
 
   /** Reads both saved choices and starts the clock and the listening; gives the operation that stops them. */
   start(): () => void {
-    this.readGardener();
+    this.gardenerChoice.load();
     const sunset = this.sunset;
     if (!sunset) return () => {};
     this.clock = sunset.now();
-    sunset.load().then(
-      (place) => {
-        this.sunsetPlace = place;
-        this.place = place ? 'set' : 'asking';
-      },
-      (error: unknown) => {
-        this.log.error('sunset: the device could not read the saved town; asking again', error);
-        this.townKept = false;
-        this.place = 'asking';
-      },
-    );
+    this.placeChoice.load();
     const timer = setInterval(() => (this.clock = sunset.now()), MS_PER_MINUTE);
-    const stopListening = sunset.changes(() => this.takeOtherPagePlace(sunset));
+    const stopListening = sunset.changes(() => {
+      void this.placeChoice.takeIn().then((taken) => {
+        if (taken) this.clock = sunset.now();
+      });
+    });
     return () => {
       clearInterval(timer);
       stopListening();
@@ -108,77 +146,30 @@ export class Frame {
   }
 
   chooseGardener(look: GardenerLook): void {
-    this.chosenLook = look;
-    this.gardener = 'set';
-    this.changingGardener = false;
-    this.gardenerServices?.save(look).then(
-      () => (this.gardenerKept = true),
-      (error: unknown) => {
-        this.log.error('gardener: the device could not keep the gardener', error);
-        this.gardenerKept = false;
-      },
-    );
+    this.gardenerChoice.choose(look);
   }
 
   /** Takes a town or the device-zone choice; nothing happens without sunset services. */
   choosePlace(place: SunsetPlace): void {
     const sunset = this.sunset;
     if (!sunset) return;
-    this.sunsetPlace = place;
-    this.changingTown = false;
-    this.place = 'set';
+    this.placeChoice.choose(place);
     this.clock = sunset.now();
-    sunset.save(place).then(
-      () => (this.townKept = true),
-      (error: unknown) => {
-        this.log.error('sunset: the device could not keep the town', error);
-        this.townKept = false;
-      },
-    );
   }
 
   changeGardener(): void {
-    if (this.gardener === 'set') this.changingGardener = true;
+    this.gardenerChoice.change();
   }
 
   cancelGardenerChange(): void {
-    this.changingGardener = false;
+    this.gardenerChoice.cancel();
   }
 
   changeTown(): void {
-    if (this.place === 'set') this.changingTown = true;
+    this.placeChoice.change();
   }
 
   cancelTownChange(): void {
-    this.changingTown = false;
-  }
-
-  private readGardener(): void {
-    const services = this.gardenerServices;
-    if (!services) return;
-    services.load().then(
-      (look) => {
-        this.chosenLook = look;
-        this.gardener = look ? 'set' : 'asking';
-      },
-      (error: unknown) => {
-        this.log.error('gardener: the device could not read the saved gardener; asking again', error);
-        this.gardenerKept = false;
-        this.gardener = 'asking';
-      },
-    );
-  }
-
-  // A gardener saved on another page is not taken in; a town is.
-  private takeOtherPagePlace(sunset: SunsetServices): void {
-    sunset.load().then(
-      (place) => {
-        if (!place) return;
-        this.sunsetPlace = place;
-        this.place = 'set';
-        this.clock = sunset.now();
-      },
-      (error: unknown) => this.log.error('sunset: could not read the town another tab chose', error),
-    );
+    this.placeChoice.cancel();
   }
 }

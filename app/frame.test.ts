@@ -174,3 +174,87 @@ describe('the sunset place', () => {
     expect([frame.place, frame.sunsetPlace, frame.clock]).toEqual(['loading', null, 0]);
   });
 });
+
+describe('the main slot', () => {
+  const slot = (frame: Frame) => ({
+    gardener: frame.asksGardener,
+    rose: frame.showsRose,
+    town: frame.asksTown,
+    sun: frame.showsSun,
+  });
+  const only = (...shown: (keyof ReturnType<typeof slot>)[]) => ({
+    gardener: shown.includes('gardener'),
+    rose: shown.includes('rose'),
+    town: shown.includes('town'),
+    sun: shown.includes('sun'),
+  });
+
+  test('a first visit: the gardener alone, then the rose with the town choice, then the sun area', async () => {
+    const { services } = sunsetServices(async () => null);
+    const frame = new Frame(services, gardenerServices(async () => null), 'UTC');
+    expect(slot(frame)).toEqual(only());
+    frame.start();
+    await settle();
+    expect(slot(frame)).toEqual(only('gardener'));
+    frame.chooseGardener(look);
+    expect(slot(frame)).toEqual(only('rose', 'town'));
+    frame.choosePlace(atPrague);
+    expect(slot(frame)).toEqual(only('rose', 'sun'));
+    frame.changeTown();
+    expect(slot(frame)).toEqual(only('rose', 'town'));
+    frame.cancelTownChange();
+    expect(slot(frame)).toEqual(only('rose', 'sun'));
+    frame.changeGardener();
+    expect(slot(frame)).toEqual(only('gardener'));
+    frame.cancelGardenerChange();
+    expect(slot(frame)).toEqual(only('rose', 'sun'));
+    frame.changeTown();
+    frame.changeGardener();
+    expect(slot(frame)).toEqual(only('gardener'));
+    frame.chooseGardener(look);
+    expect(slot(frame)).toEqual(only('rose', 'town'));
+  });
+
+  test.each([
+    ['the gardener still loading, a place set', 'loading', 'set', only('sun')],
+    ['the gardener set, the place still loading', 'set', 'loading', only('rose')],
+    ['both still loading', 'loading', 'loading', only()],
+    ['the gardener set, no place saved', 'set', 'asking', only('rose', 'town')],
+    ['the gardener asked for, a place set', 'asking', 'set', only('gardener')],
+  ] as const)('%s', async (_, gardener, place, expected) => {
+    const never = () => new Promise<never>(() => {});
+    const gardenerLoad = gardener === 'loading' ? never : async () => (gardener === 'set' ? look : null);
+    const placeLoad = place === 'loading' ? never : async () => (place === 'set' ? atPrague : null);
+    const frame = new Frame(sunsetServices(placeLoad).services, gardenerServices(gardenerLoad), 'UTC');
+    frame.start();
+    await settle();
+    expect([frame.gardener, frame.place]).toEqual([gardener, place]);
+    expect(slot(frame)).toEqual(expected);
+  });
+
+  test('without a wiring there is no rose and no gardener choice; without sunset services no town or sun', async () => {
+    const withSunset = new Frame(sunsetServices(async () => atPrague).services, undefined, 'UTC');
+    withSunset.start();
+    await settle();
+    expect(slot(withSunset)).toEqual(only('sun'));
+    const withGardener = new Frame(undefined, gardenerServices(async () => look), 'UTC');
+    withGardener.start();
+    await settle();
+    expect(slot(withGardener)).toEqual(only('rose'));
+  });
+
+  test('a town chosen on another page replaces the town choice while asking', async () => {
+    let saved: SunsetPlace | null = null;
+    const { services, notify } = sunsetServices(async () => saved);
+    const frame = new Frame(services, gardenerServices(async () => look), 'UTC');
+    frame.start();
+    await settle();
+    expect(slot(frame)).toEqual(only('rose', 'town'));
+    const before = frame.clock;
+    saved = atPrague;
+    notify();
+    await settle();
+    expect(slot(frame)).toEqual(only('rose', 'sun'));
+    expect(frame.clock).toBeGreaterThan(before);
+  });
+});

@@ -2,7 +2,7 @@
 # Drives the real program in a virtual X display.
 #   window_test.sh CASE GAME PROBE
 # CASE: frame, close, render, render-dark, page, languages, persist,
-#       no-display, network, single, single-bus, data-folder, save, choose.
+#       no-display, network, place, single, single-bus, data-folder, save, choose.
 #       GAME is the shipped program; PROBE is the same program with the test
 #       hook (it runs a script in the page once the page has painted, prints
 #       the result, and closes).
@@ -144,6 +144,27 @@ wait_for_colours() { # window background heading
   ((background * 2 > total)) || fail "the background $2 covers $background of $total pixels"
   ((heading > 300)) || fail "the heading colour $3 shows in only $heading pixels"
   note "background $2 in $background of $total pixels, heading $3 in $heading pixels"
+}
+
+# The place: a first visit played through the page (gardener, town), the
+# program started again with both choices still there, and the chair's
+# sunset caught halfway. SNAPSHOTS=dir keeps the picture.
+place_case() {
+  start_display
+  first=$(run_probe place-first place_visit.js)
+  expect "first start asks for the gardener" "$(json "$first" 'r["before"]["gardenerChoice"]')" "1"
+  expect "after the first visit" "$(json "$first" 'r["after"]["sunset"] is not None and " in Prague." in r["after"]["sunset"]')" "True"
+  expect "focus after choosing" "$(json "$first" 'r["focus"]')" "sun"
+  again=$(run_probe place-again place_visit.js)
+  expect "after a restart, no choice asked" "$(json "$again" '(r["before"]["gardenerChoice"], r["before"]["townChoice"])')" "(0, 0)"
+  expect "after a restart, the town kept" "$(json "$again" '" in Prague." in r["before"]["sunset"]')" "True"
+  chair=$(run_probe place-chair place_chair.js --snapshot "$work/chair.png")
+  expect "chair scene focused" "$(json "$chair" 'r["focused"]')" "True"
+  expect "sky and sun animated" "$(json "$chair" 'r["animations"] >= 2 and r["sun"]')" "True"
+  [[ -s $work/chair.png ]] || fail "no snapshot of the chair scene"
+  size=$(convert "$work/chair.png" -format '%[fx:w]x%[fx:h]' info:)
+  note "chair snapshot $size"
+  if [[ -n ${SNAPSHOTS:-} ]]; then cp "$work/chair.png" "$SNAPSHOTS/window-chair.png"; fi
 }
 
 case $case_name in
@@ -457,6 +478,10 @@ choose)
   result=$(sed -n 's/^result: //p' "$work/choose.log")
   expect "chosen file" "$(json "$result" 'r["chosen"]')" "rose-back.json"
   expect "its text, read by the page" "$(json "$result" 'r["text"]')" '{"format":"ambrin-rose","version":2,"events":[]}'
+  ;;
+
+place)
+  place_case
   ;;
 
 *)
