@@ -64,8 +64,12 @@ export class Scene {
 
   /** The weeds to draw: indexes among the shown ones that are still standing. */
   get standingWeeds(): readonly number[] {
-    const count = clampCount(this.inputs.weeds, WEED_ANGLES.length);
-    return Array.from({ length: count }, (_, i) => i).filter((i) => !this.pulled.includes(i));
+    return Array.from({ length: this.weedsDrawn }, (_, i) => i).filter((i) => !this.pulled.includes(i));
+  }
+
+  /** A count beyond the places on the rim shows as many weeds as there are places. */
+  private get weedsDrawn(): number {
+    return clampCount(this.inputs.weeds, WEED_ANGLES.length);
   }
 
   get inProgress(): GestureKind | null {
@@ -174,7 +178,8 @@ export class Scene {
     this.pulled = [...this.pulled, index];
     this.walker.act('weeds', WALK.weedMs);
     this.say(copy.scene.did.weed);
-    if (this.pulled.length >= this.inputs.weeds) this.inputs.onweeds?.();
+    // Counted against the weeds drawn, so a count above the places can still be finished.
+    if (this.pulled.length >= this.weedsDrawn) this.inputs.onweeds?.();
   }
 
   private sweepDone(samples: readonly Sample[]): void {

@@ -105,6 +105,13 @@ describe('weeds', () => {
     expect(scene.standingWeeds).toEqual([]);
   });
 
+  it('a count above the places on the rim is finished when every weed drawn is pulled', () => {
+    const { gesture, scene, events } = setUp({ weeds: 6 });
+    expect(scene.standingWeeds).toEqual([0, 1, 2, 3]);
+    for (const index of [0, 1, 2, 3]) gesture(weed(index), [[190, 180], [190, 110]], 300);
+    expect(events).toEqual(['weeds']);
+  });
+
   it('counts a weed pulled twice once, and a pulled weed cannot be pressed again', () => {
     const { scene, events } = setUp({ weeds: 2 });
     const down = (p: number) => scene.press(weed(0), { x: 190, y: 180, t: 0 }, p);
