@@ -122,7 +122,8 @@ export class Scene {
         return this.sweepDone(samples);
       case 'windbreak':
         this.drag = null;
-        if (!inDropZone(sample)) return;
+        // The wind may have dropped while the windbreak was held; then it is not shown, and sets nothing.
+        if (!this.inputs.wind || !inDropZone(sample)) return;
         this.walker.act('shade');
         this.say(copy.scene.did.shade);
         return this.inputs.onshade?.();
@@ -174,7 +175,8 @@ export class Scene {
   }
 
   private weedDone(index: number, samples: readonly Sample[]): void {
-    if (!isPull(samples) || this.pulled.includes(index)) return;
+    // Only a weed still standing can be pulled: not one pulled already, nor one a new count took away.
+    if (!isPull(samples) || !this.standingWeeds.includes(index)) return;
     this.pulled = [...this.pulled, index];
     this.walker.act('weeds', WALK.weedMs);
     this.say(copy.scene.did.weed);

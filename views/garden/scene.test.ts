@@ -123,6 +123,15 @@ describe('weeds', () => {
     expect([scene.pulled, events, scene.said]).toEqual([[0], [], 1]);
   });
 
+  it('a weed the count took away while it was held is not pulled', () => {
+    const { scene, given, events } = setUp({ weeds: 3 });
+    scene.press(weed(2), { x: 190, y: 180, t: 0 }, 1);
+    given.weeds = 2;
+    scene.weedsChanged(2);
+    scene.release({ x: 190, y: 100, t: 200 }, 1);
+    expect([scene.pulled, events, scene.narration]).toEqual([[], [], '']);
+  });
+
   it('the weed act returns to rest after 900 ms', () => {
     const { gesture, walker } = setUp({ weeds: 2 });
     gesture(weed(0), [[190, 180], [190, 110]], 300);
@@ -188,6 +197,14 @@ describe('the windbreak', () => {
     scene.press(windbreak, { x: 250, y: 200, t: 0 }, 1);
     scene.move({ x: 140, y: 150, t: 100 }, 1);
     scene.cancel(1);
+    expect([scene.drag, events, scene.narration]).toEqual([null, [], '']);
+  });
+
+  it('sets nothing when the wind dropped while it was held', () => {
+    const { scene, given, events } = setUp({ wind: true });
+    scene.press(windbreak, { x: 250, y: 200, t: 0 }, 1);
+    given.wind = false;
+    scene.release({ x: 140, y: 150, t: 200 }, 1);
     expect([scene.drag, events, scene.narration]).toEqual([null, [], '']);
   });
 
