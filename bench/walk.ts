@@ -8,7 +8,8 @@
 // frame rate: no interval above 20 ms on an idle machine.
 
 import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -78,6 +79,30 @@ try {
   console.log(`walk: ${rounds * acts.length} walks of 900 ms between acts, the wind blowing`);
   report('walking', walking);
   report('standing still', still);
+
+  // What a frame of the walk costs the page, from a trace of one walk: on a
+  // busy machine the intervals above stretch with the load, these hardly do.
+  const dir = mkdtempSync(`${tmpdir()}/walk-trace-`);
+  try {
+    await browser.startTracing(page, { path: `${dir}/trace.json`, categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+    await frames('petals');
+    await browser.stopTracing();
+    const trace = JSON.parse(readFileSync(`${dir}/trace.json`, 'utf8')) as {
+      traceEvents: { name: string; ph: string; dur?: number }[];
+    };
+    const stages = ['FunctionCall', 'UpdateLayoutTree', 'Layout', 'PrePaint', 'Paint', 'RasterTask'];
+    const spent = new Map(stages.map((name) => [name, 0]));
+    let count = 0;
+    for (const event of trace.traceEvents) {
+      if (event.ph !== 'X' || !spent.has(event.name)) continue;
+      spent.set(event.name, spent.get(event.name)! + (event.dur ?? 0) / 1000);
+      if (event.name === 'PrePaint') count++;
+    }
+    const perFrame = [...spent].map(([name, ms]) => `${name} ${(ms / Math.max(1, count)).toFixed(2)}`).join(', ');
+    console.log(`walk: work per frame over ${count} frames of one walk (ms): ${perFrame}`);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 } finally {
   await browser.close();
   child.kill('SIGTERM');

@@ -48,6 +48,9 @@ export const STARS: readonly (readonly [number, number, number])[] = Object.free
   [70, 160, 1],
 ]);
 
+/** A thin moon in the night sky, its lit edge towards the lower left. */
+export const MOON = 'M300 48 A16 16 0 1 0 314 74 A13 13 0 1 1 300 48 Z';
+
 /** Soft clouds of the day and the golden hour: centre x, y and width. */
 export const CLOUDS: readonly (readonly [number, number, number])[] = Object.freeze([
   [62, 58, 54],

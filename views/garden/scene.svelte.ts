@@ -64,8 +64,12 @@ export class Scene {
 
   /** The weeds to draw: indexes among the shown ones that are still standing. */
   get standingWeeds(): readonly number[] {
-    const count = clampCount(this.inputs.weeds, WEED_ANGLES.length);
-    return Array.from({ length: count }, (_, i) => i).filter((i) => !this.pulled.includes(i));
+    return Array.from({ length: this.weedsDrawn }, (_, i) => i).filter((i) => !this.pulled.includes(i));
+  }
+
+  /** A count beyond the places on the rim shows as many weeds as there are places. */
+  private get weedsDrawn(): number {
+    return clampCount(this.inputs.weeds, WEED_ANGLES.length);
   }
 
   get inProgress(): GestureKind | null {
@@ -118,7 +122,8 @@ export class Scene {
         return this.sweepDone(samples);
       case 'windbreak':
         this.drag = null;
-        if (!inDropZone(sample)) return;
+        // The wind may have dropped while the windbreak was held; then it is not shown, and sets nothing.
+        if (!this.inputs.wind || !inDropZone(sample)) return;
         this.walker.act('shade');
         this.say(copy.scene.did.shade);
         return this.inputs.onshade?.();
@@ -170,11 +175,13 @@ export class Scene {
   }
 
   private weedDone(index: number, samples: readonly Sample[]): void {
-    if (!isPull(samples) || this.pulled.includes(index)) return;
+    // Only a weed still standing can be pulled: not one pulled already, nor one a new count took away.
+    if (!isPull(samples) || !this.standingWeeds.includes(index)) return;
     this.pulled = [...this.pulled, index];
     this.walker.act('weeds', WALK.weedMs);
     this.say(copy.scene.did.weed);
-    if (this.pulled.length >= this.inputs.weeds) this.inputs.onweeds?.();
+    // Counted against the weeds drawn, so a count above the places can still be finished.
+    if (this.pulled.length >= this.weedsDrawn) this.inputs.onweeds?.();
   }
 
   private sweepDone(samples: readonly Sample[]): void {

@@ -105,6 +105,13 @@ describe('weeds', () => {
     expect(scene.standingWeeds).toEqual([]);
   });
 
+  it('a count above the places on the rim is finished when every weed drawn is pulled', () => {
+    const { gesture, scene, events } = setUp({ weeds: 6 });
+    expect(scene.standingWeeds).toEqual([0, 1, 2, 3]);
+    for (const index of [0, 1, 2, 3]) gesture(weed(index), [[190, 180], [190, 110]], 300);
+    expect(events).toEqual(['weeds']);
+  });
+
   it('counts a weed pulled twice once, and a pulled weed cannot be pressed again', () => {
     const { scene, events } = setUp({ weeds: 2 });
     const down = (p: number) => scene.press(weed(0), { x: 190, y: 180, t: 0 }, p);
@@ -114,6 +121,15 @@ describe('weeds', () => {
     expect(down(2)).toBe(false);
     up(2);
     expect([scene.pulled, events, scene.said]).toEqual([[0], [], 1]);
+  });
+
+  it('a weed the count took away while it was held is not pulled', () => {
+    const { scene, given, events } = setUp({ weeds: 3 });
+    scene.press(weed(2), { x: 190, y: 180, t: 0 }, 1);
+    given.weeds = 2;
+    scene.weedsChanged(2);
+    scene.release({ x: 190, y: 100, t: 200 }, 1);
+    expect([scene.pulled, events, scene.narration]).toEqual([[], [], '']);
   });
 
   it('the weed act returns to rest after 900 ms', () => {
@@ -181,6 +197,14 @@ describe('the windbreak', () => {
     scene.press(windbreak, { x: 250, y: 200, t: 0 }, 1);
     scene.move({ x: 140, y: 150, t: 100 }, 1);
     scene.cancel(1);
+    expect([scene.drag, events, scene.narration]).toEqual([null, [], '']);
+  });
+
+  it('sets nothing when the wind dropped while it was held', () => {
+    const { scene, given, events } = setUp({ wind: true });
+    scene.press(windbreak, { x: 250, y: 200, t: 0 }, 1);
+    given.wind = false;
+    scene.release({ x: 140, y: 150, t: 200 }, 1);
     expect([scene.drag, events, scene.narration]).toEqual([null, [], '']);
   });
 
