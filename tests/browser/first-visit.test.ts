@@ -57,10 +57,11 @@ describe('a first visit', () => {
     expect(stops.filter((stop) => stop.startsWith('radio ')).length).toBe(5);
     await page.keyboard.press('Enter');
 
-    // The gardener choice gives way to the town choice; the next Tab reaches its field.
+    // The gardener choice gives way to the rose screen with the town choice
+    // under it; Tab crosses the rose screen to the town's field.
     await page.getByRole('heading', { name: 'Where do you want your sunset?' }).waitFor();
     expect(await slots(page)).toEqual({ gardener: 0, town: 1, sun: 0 });
-    expect(await tabTo(page, 'field Town or city', 3)).toHaveLength(1);
+    expect((await tabTo(page, 'field Town or city', 6)).slice(-2)).toEqual(['button Change gardener', 'field Town or city']);
     await page.keyboard.type('London');
     await page.locator('.ask .towns li').first().waitFor();
     await tabTo(page, /^button London\s+Westminster, United Kingdom$/, 4);
