@@ -2,8 +2,10 @@
 // keeping modules share. A check gives a normalised copy or no value, never an error.
 
 import {
+  careEvent,
   lookProperties,
   lookValues,
+  openedPetal,
   type CareAct,
   type CareEvent,
   type GardenerLook,
@@ -188,27 +190,23 @@ export function asCareEvent(value: unknown): CareEvent | undefined {
     if (!isVersion(clientVersion)) return undefined;
     const hasAmount = hasOwn(value, 'amount');
     if (hasAmount !== (act === 'water')) return undefined;
-    const careAct = act as CareAct;
-    const id = messageId as string | null;
-    // Two literals rather than a spread: every copy of one kind then has one
-    // fixed shape, members in record order, which keeps judging the log fast.
-    if (!hasAmount) {
-      return { kind: 'care', ts: zeroed(ts), localDay, from, to, act: careAct, trace, messageId: id, clientVersion };
+    let amount: number | undefined;
+    if (hasAmount) {
+      const poured = ownMember(value, 'amount');
+      if (typeof poured !== 'number' || !(poured >= 0 && poured <= 1)) return undefined;
+      amount = zeroed(poured);
     }
-    const amount = ownMember(value, 'amount');
-    if (typeof amount !== 'number' || !(amount >= 0 && amount <= 1)) return undefined;
-    return {
-      kind: 'care',
+    return careEvent({
       ts: zeroed(ts),
       localDay,
       from,
       to,
-      act: careAct,
+      act: act as CareAct,
       trace,
-      messageId: id,
+      messageId: messageId as string | null,
       clientVersion,
-      amount: zeroed(amount),
-    };
+      amount,
+    });
   });
 }
 
@@ -224,7 +222,7 @@ export function asOpenedPetal(value: unknown): OpenedPetal | undefined {
     const clientVersion = ownMember(value, 'clientVersion');
     if (kind !== 'sentence-opened' || !isTimeStamp(ts) || !isDay(localDay) || !isKey(from)) return undefined;
     if (!isMessageId(messageId) || !isVersion(clientVersion)) return undefined;
-    return { kind: 'sentence-opened', ts: zeroed(ts), localDay, from, messageId, clientVersion };
+    return openedPetal({ ts: zeroed(ts), localDay, from, messageId, clientVersion });
   });
 }
 
