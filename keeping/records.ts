@@ -17,6 +17,7 @@ import {
   type SunsetPlace,
   type Town,
 } from '../model/records';
+import { LAST_INSTANT } from '../model/time';
 
 /** The device's key pair as the store keeps it; the private half is a non-extractable key object. */
 export type Identity = {
@@ -99,9 +100,12 @@ function isTrace(value: unknown): value is string {
   return isText(value) && tracePattern.test(value);
 }
 
-/** A whole number of milliseconds from 0 to 2^53 - 1. */
+/**
+ * A whole number of milliseconds from 0 to the last instant dates can hold:
+ * a later one would make every reading of its clock throw.
+ */
 function isTimeStamp(value: unknown): value is Instant {
-  return typeof value === 'number' && Number.isSafeInteger(value) && value >= 0;
+  return typeof value === 'number' && Number.isInteger(value) && value >= 0 && value <= LAST_INSTANT;
 }
 
 function isFiniteIn(value: unknown, limit: number): value is number {
