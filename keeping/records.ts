@@ -12,11 +12,11 @@ import {
   type Instant,
   type Key,
   type KeyList,
-  type LocalDay,
   type OpenedPetal,
   type SunsetPlace,
   type Town,
 } from '../model/records';
+import { isLocalDay } from '../model/calendar';
 import { LAST_INSTANT } from '../model/time';
 
 /** The device's key pair as the store keeps it; the private half is a non-extractable key object. */
@@ -40,7 +40,6 @@ export const roseFormat = 'ambrin-rose';
 // Patterns (each anchored: the whole text must match)
 
 const keyPattern = /^[A-Za-z0-9_-]{32,128}$/;
-const dayPattern = /^\d{4}-\d{2}-\d{2}$/;
 const tracePattern = /^petal:[a-z]+(-[a-z]+)*$/;
 const messageIdPattern = /^[a-z0-9]+(-[a-z0-9]+)*$/;
 const versionPattern = /^\d+\.\d+\.\d+$/;
@@ -82,10 +81,6 @@ function isText(value: unknown): value is string {
 
 function isKey(value: unknown): value is Key {
   return isText(value) && keyPattern.test(value);
-}
-
-function isDay(value: unknown): value is LocalDay {
-  return isText(value) && dayPattern.test(value);
 }
 
 function isMessageId(value: unknown): value is string {
@@ -187,7 +182,7 @@ export function asCareEvent(value: unknown): CareEvent | undefined {
     const trace = ownMember(value, 'trace');
     const messageId = ownMember(value, 'messageId');
     const clientVersion = ownMember(value, 'clientVersion');
-    if (kind !== 'care' || !isTimeStamp(ts) || !isDay(localDay)) return undefined;
+    if (kind !== 'care' || !isTimeStamp(ts) || !isLocalDay(localDay)) return undefined;
     if (!isKey(from) || !isKey(to)) return undefined;
     if (!isText(act) || !careActs.includes(act) || !isTrace(trace)) return undefined;
     if (!hasOwn(value, 'messageId') || (messageId !== null && !isMessageId(messageId))) return undefined;
@@ -224,7 +219,7 @@ export function asOpenedPetal(value: unknown): OpenedPetal | undefined {
     const from = ownMember(value, 'from');
     const messageId = ownMember(value, 'messageId');
     const clientVersion = ownMember(value, 'clientVersion');
-    if (kind !== 'sentence-opened' || !isTimeStamp(ts) || !isDay(localDay) || !isKey(from)) return undefined;
+    if (kind !== 'sentence-opened' || !isTimeStamp(ts) || !isLocalDay(localDay) || !isKey(from)) return undefined;
     if (!isMessageId(messageId) || !isVersion(clientVersion)) return undefined;
     return openedPetal({ ts: zeroed(ts), localDay, from, messageId, clientVersion });
   });

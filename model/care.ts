@@ -36,8 +36,6 @@ export const CARE = Object.freeze({
   blushMinutes: 20,
 });
 
-export { MS_PER_DAY };
-
 export type Stage = 'bud' | 'opening' | 'half-bloom' | 'full-bloom';
 
 /** A half-open range of clock minutes [start, end). */
