@@ -45,12 +45,15 @@ const messageIdPattern = /^[a-z0-9]+(-[a-z0-9]+)*$/;
 const versionPattern = /^\d+\.\d+\.\d+$/;
 
 const careActs: readonly string[] = ['water', 'shade', 'weed', 'petals'];
-const careMembers: ReadonlySet<string | symbol> = new Set([
-  'kind', 'ts', 'localDay', 'from', 'to', 'act', 'trace', 'messageId', 'clientVersion', 'amount',
-]);
-const openedMembers: ReadonlySet<string | symbol> = new Set([
-  'kind', 'ts', 'localDay', 'from', 'messageId', 'clientVersion',
-]);
+/** A record's member names, in order and as a set for telling unknown names fast. */
+type MemberNames<N extends string> = { readonly names: readonly N[]; readonly allowed: ReadonlySet<string | symbol> };
+
+function memberNames<N extends string>(...names: N[]): MemberNames<N> {
+  return { names, allowed: new Set(names) };
+}
+
+const careMembers = memberNames('kind', 'ts', 'localDay', 'from', 'to', 'act', 'trace', 'messageId', 'clientVersion', 'amount');
+const openedMembers = memberNames('kind', 'ts', 'localDay', 'from', 'messageId', 'clientVersion');
 
 // ---------------------------------------------------------------------------
 // Helpers. Values come from storage or from a parsed file, so only own data
@@ -73,6 +76,17 @@ export function ownMember(value: unknown, name: string): unknown {
 
 function hasOwn(value: object, name: string): boolean {
   return Object.prototype.hasOwnProperty.call(value, name);
+}
+
+/**
+ * The own data members of `names`, when the object has no member of any
+ * other name; undefined when it has one.
+ */
+function membersWithin<N extends string>(value: Members, { names, allowed }: MemberNames<N>): { readonly [M in N]: unknown } | undefined {
+  for (const name of Reflect.ownKeys(value)) if (!allowed.has(name)) return undefined;
+  const members: { [M in N]?: unknown } = {};
+  for (const name of names) members[name] = ownMember(value, name);
+  return members as { readonly [M in N]: unknown };
 }
 
 function isText(value: unknown): value is string {
@@ -172,16 +186,9 @@ export function asSunsetPlace(value: unknown): SunsetPlace | undefined {
 export function asCareEvent(value: unknown): CareEvent | undefined {
   return safely(() => {
     if (!isObject(value)) return undefined;
-    for (const name of Reflect.ownKeys(value)) if (!careMembers.has(name)) return undefined;
-    const kind = ownMember(value, 'kind');
-    const ts = ownMember(value, 'ts');
-    const localDay = ownMember(value, 'localDay');
-    const from = ownMember(value, 'from');
-    const to = ownMember(value, 'to');
-    const act = ownMember(value, 'act');
-    const trace = ownMember(value, 'trace');
-    const messageId = ownMember(value, 'messageId');
-    const clientVersion = ownMember(value, 'clientVersion');
+    const members = membersWithin(value, careMembers);
+    if (members === undefined) return undefined;
+    const { kind, ts, localDay, from, to, act, trace, messageId, clientVersion } = members;
     if (kind !== 'care' || !isTimeStamp(ts) || !isLocalDay(localDay)) return undefined;
     if (!isKey(from) || !isKey(to)) return undefined;
     if (!isText(act) || !careActs.includes(act) || !isTrace(trace)) return undefined;
@@ -191,7 +198,7 @@ export function asCareEvent(value: unknown): CareEvent | undefined {
     if (hasAmount !== (act === 'water')) return undefined;
     let amount: number | undefined;
     if (hasAmount) {
-      const poured = ownMember(value, 'amount');
+      const poured = members.amount;
       if (typeof poured !== 'number' || !(poured >= 0 && poured <= 1)) return undefined;
       amount = zeroed(poured);
     }
@@ -212,13 +219,9 @@ export function asCareEvent(value: unknown): CareEvent | undefined {
 export function asOpenedPetal(value: unknown): OpenedPetal | undefined {
   return safely(() => {
     if (!isObject(value)) return undefined;
-    for (const name of Reflect.ownKeys(value)) if (!openedMembers.has(name)) return undefined;
-    const kind = ownMember(value, 'kind');
-    const ts = ownMember(value, 'ts');
-    const localDay = ownMember(value, 'localDay');
-    const from = ownMember(value, 'from');
-    const messageId = ownMember(value, 'messageId');
-    const clientVersion = ownMember(value, 'clientVersion');
+    const members = membersWithin(value, openedMembers);
+    if (members === undefined) return undefined;
+    const { kind, ts, localDay, from, messageId, clientVersion } = members;
     if (kind !== 'sentence-opened' || !isTimeStamp(ts) || !isLocalDay(localDay) || !isKey(from)) return undefined;
     if (!isMessageId(messageId) || !isVersion(clientVersion)) return undefined;
     return openedPetal({ ts: zeroed(ts), localDay, from, messageId, clientVersion });
