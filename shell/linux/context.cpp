@@ -5,11 +5,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <utility>
 
 #include "core/languages.hpp"
 #include "core/settings.hpp"
+#include "linux/folders.hpp"
 #include "linux/glib_ptr.hpp"
 
 // Made by glib-compile-resources from the page's icon art.
@@ -24,11 +26,6 @@ namespace {
 
 std::string os_error(const std::string& what, int code) {
   return what + ": " + std::strerror(code) + " (os error " + std::to_string(code) + ")";
-}
-
-std::string under(const char* base) {
-  const GCharPtr path{g_build_filename(base, std::string{settings::application_id}.c_str(), nullptr)};
-  return path.get();
 }
 
 // The page's languages from this process's locale, as GLib lists it.
@@ -78,8 +75,9 @@ Status make_private_dir(const std::string& path) {
   if (stat(path.c_str(), &info) != 0) return Error{os_error("cannot inspect " + path, errno)};
   if (!S_ISDIR(info.st_mode)) return Error{path + " is not a directory"};
   if (info.st_uid != geteuid()) return Error{path + " belongs to another user"};
-  // A folder left open to others by an older run or by hand is closed again.
-  if ((info.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) {
+  // A folder left open to others by an older run or by hand is closed to
+  // them again; what its owner may do stays as it is.
+  if ((info.st_mode & 077) != 0 && chmod(path.c_str(), info.st_mode & 0700) != 0) {
     return Error{os_error("cannot make " + path + " private", errno)};
   }
   return done();
@@ -93,10 +91,16 @@ Result<AppContext> build_context() {
   auto icons = IconResource::load();
   if (!icons) return icons.error();
 
-  std::string data_dir = under(g_get_user_data_dir());
-  std::string cache_dir = under(g_get_user_cache_dir());
+  const auto environment = folders::of_this_process();
+  std::string data_dir = folders::data(environment);
+  std::string cache_dir = folders::cache(environment);
   for (const std::string* dir : {&data_dir, &cache_dir}) {
     if (auto made = make_private_dir(*dir); !made) return Error{"storage: " + made.error().message};
+  }
+  // The page still opens and tells the player that nothing is kept; the
+  // folder, and the garden in it, stay as they are.
+  if (const auto writable = folders::check_writable(data_dir); !writable) {
+    std::cerr << "storage: the data folder " << writable.error().message << "; the garden may not be kept" << std::endl;
   }
   return AppContext{assets, std::move(data_dir), std::move(cache_dir), languages_of_this_locale(),
                     std::move(icons).value()};

@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/settings.hpp"
+#include "linux/data_lock.hpp"
+#include "linux/downloads.hpp"
 #include "linux/glib_ptr.hpp"
 #include "core/navigation.hpp"
 #include "core/origin.hpp"
@@ -23,14 +26,16 @@ constexpr const char* features_off[] = {"LinkPreconnect", "LinkDNSPrefetch", "Li
 constexpr const char* features_on[] = {"StorageAPI", "StorageAPIEstimate"};
 
 struct WindowState {
-  const AppContext* context;
-  const WindowHooks* hooks;
-  GObjectPtr<WebKitWebContext> web;
-  GObjectPtr<WebKitNetworkSession> session;
+  const AppContext* context = nullptr;
+  const WindowHooks* hooks = nullptr;
+  GObjectPtr<WebKitWebContext> web{};
+  GObjectPtr<WebKitNetworkSession> session{};
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   bool page_loaded = false;
   int reloads = 0;
+  std::optional<DataLock> lock{};
+  bool already_open = false;
 };
 
 [[noreturn]] void could_not_open(const std::string& why) {
@@ -91,17 +96,6 @@ GObjectPtr<WebKitWebContext> web_context(const AppContext& context) {
   return web;
 }
 
-void check_download(WebKitNetworkSession*, WebKitDownload* download, gpointer) {
-  // The page offers files through addresses of its own; a download of
-  // anything from elsewhere would be network traffic, so it never starts.
-  WebKitURIRequest* request = webkit_download_get_request(download);
-  const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-  if (uri == nullptr || !page_may_download(uri)) {
-    std::cerr << "window: refused a download from " << (uri != nullptr ? uri : "nowhere") << '\n';
-    webkit_download_cancel(download);
-  }
-}
-
 GObjectPtr<WebKitNetworkSession> network_session(const AppContext& context) {
   GObjectPtr<WebKitNetworkSession> session{
       webkit_network_session_new(context.data_dir.c_str(), context.cache_dir.c_str())};
@@ -109,7 +103,7 @@ GObjectPtr<WebKitNetworkSession> network_session(const AppContext& context) {
   webkit_network_session_set_persistent_credential_storage_enabled(session.get(), FALSE);
   webkit_website_data_manager_set_favicons_enabled(webkit_network_session_get_website_data_manager(session.get()),
                                                    FALSE);
-  g_signal_connect(session.get(), "download-started", G_CALLBACK(check_download), nullptr);
+  handle_downloads(session.get());
   return session;
 }
 
@@ -241,6 +235,19 @@ void activate(GtkApplication* application, gpointer data) {
     gtk_window_present(state->window);
     return;
   }
+  // Taken before the web view starts, held until the program ends. Another
+  // program on the bus has already been handed the start (this one then
+  // never gets here); one that is not is only told.
+  auto lock = DataLock::take(state->context->data_dir);
+  if (!lock) {
+    std::cerr << "storage: " << lock.error().message << "; another window could share this garden\n";
+  } else if (!lock.value()) {
+    std::cerr << settings::product_name << " is already open" << std::endl;
+    state->already_open = true;
+    return;
+  } else {
+    state->lock = std::move(lock.value());
+  }
   open_window(application, *state);
 }
 
@@ -254,10 +261,11 @@ int run_window(const AppContext& context, const WindowHooks& hooks) {
   const auto flags = hooks.separate_instance ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
   const GObjectPtr<GtkApplication> application{
       gtk_application_new(std::string{settings::application_id}.c_str(), flags)};
-  WindowState state{&context, &hooks, nullptr, nullptr};
+  WindowState state{.context = &context, .hooks = &hooks};
   g_signal_connect(application.get(), "activate", G_CALLBACK(activate), &state);
   // The game takes no command line: GTK sees no arguments.
-  return g_application_run(G_APPLICATION(application.get()), 0, nullptr);
+  const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
+  return state.already_open ? 1 : status;
 }
 
 }  // namespace ambrin

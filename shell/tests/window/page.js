@@ -3,7 +3,11 @@
 // types, no save bridge, and a download that lands in the player's folder.
 const typeOf = async (path) => {
   const response = await fetch(path);
-  return { type: response.headers.get('content-type'), policy: response.headers.get('content-security-policy') };
+  return {
+    type: response.headers.get('content-type'),
+    policy: response.headers.get('content-security-policy'),
+    sniffing: response.headers.get('x-content-type-options'),
+  };
 };
 const refusedEval = (() => {
   try {

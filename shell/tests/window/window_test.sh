@@ -2,15 +2,22 @@
 # Drives the real program in a virtual X display.
 #   window_test.sh CASE GAME PROBE
 # CASE: frame, close, render, render-dark, page, languages, persist,
-#       no-display, network, place. GAME is the shipped program; PROBE is the same
-#       program with the test hook (it runs a script in the page once the
-#       page has painted, prints the result, and closes).
+#       no-display, network, place, single, single-bus, data-folder, save, choose.
+#       GAME is the shipped program; PROBE is the same program with the test
+#       hook (it runs a script in the page once the page has painted, prints
+#       the result, and closes).
 set -uo pipefail
 
 case_name=$1
 game=$2
 probe=$3
 here=$(cd "$(dirname "$0")" && pwd)
+
+# The case with a session bus runs whole inside a private one.
+if [[ $case_name == single-bus && -z ${AMBRIN_ON_TEST_BUS:-} ]]; then
+  command -v dbus-run-session >/dev/null || { echo "FAIL ($case_name): dbus-run-session is not installed" >&2; exit 1; }
+  AMBRIN_ON_TEST_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
 work=$(mktemp -d /tmp/ambrin-window-XXXXXX)
 xvfb_pid=""
 app_pid=""
@@ -40,7 +47,8 @@ done
 # here, and no session bus or desktop settings of the machine leak in.
 mkdir -p "$work/home" "$work/run" "$work/config"
 chmod 700 "$work/run"
-unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY GTK_THEME XDG_DATA_HOME XDG_CACHE_HOME LANGUAGE LC_ALL LC_MESSAGES
+[[ -n ${AMBRIN_ON_TEST_BUS:-} ]] || unset DBUS_SESSION_BUS_ADDRESS
+unset WAYLAND_DISPLAY GTK_THEME XDG_DATA_HOME XDG_CACHE_HOME XDG_DOWNLOAD_DIR LANGUAGE LC_ALL LC_MESSAGES
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config GTK_A11Y=none NO_AT_BRIDGE=1
 export LANG=C.UTF-8
 
@@ -68,6 +76,8 @@ find_window() {
   echo "$window"
 }
 
+visible_windows() { xdotool search --onlyvisible --name '^Ambrin Tesk$' 2>/dev/null | wc -l; }
+
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 
 # Asks for a size and reads back what the window settles on.
@@ -87,10 +97,18 @@ start_game() {
   app_pid=$!
 }
 
-run_probe() { # log-name script [more probe arguments]
+# Runs what follows as a player would: without the administrator's power
+# to write where the permissions say no (these tests may run as root).
+as_player=()
+if [[ $(id -u) == 0 ]]; then
+  as_player=(setpriv --inh-caps=-dac_override,-dac_read_search,-fowner
+    --bounding-set=-dac_override,-dac_read_search,-fowner)
+fi
+
+run_probe() { # log-name script [more probe arguments]; $prefix may hold a command to run it under
   local name=$1 script=$2
   shift 2
-  "$probe" --script "$here/$script" --timeout 60000 "$@" >"$work/$name.log" 2>&1
+  ${prefix:-} "$probe" --script "$here/$script" --timeout 60000 "$@" >"$work/$name.log" 2>&1
   local status=$?
   [[ $status -eq 0 ]] || fail "the probe ended with status $status"
   grep -q '^result: ' "$work/$name.log" || fail "the probe printed no result"
@@ -226,10 +244,14 @@ page)
   expect "/ type" "$(json "$result" 'r["root"]["type"]')" "text/html"
   expect "/ policy" "$(json "$result" 'r["root"]["policy"]')" "$policy"
   expect "/nope/ type" "$(json "$result" 'r["missing"]["type"]')" "text/html"
-  expect "/icon.svg" "$(json "$result" 'r["icon"]')" "{'type': 'image/svg+xml', 'policy': None}"
+  expect "/icon.svg" "$(json "$result" 'sorted(r["icon"].items())')" \
+    "[('policy', None), ('sniffing', 'nosniff'), ('type', 'image/svg+xml')]"
   expect "scripts" "$(json "$result" 'set(s["type"] for s in r["scripts"])')" "{'text/javascript'}"
   expect "style sheets" "$(json "$result" 'set(s["type"] for s in r["styles"])')" "{'text/css'}"
   expect "scripts carry no policy" "$(json "$result" 'set(s["policy"] for s in r["scripts"])')" "{None}"
+  expect "no sniffing, for every answer" \
+    "$(json "$result" 'set(s["sniffing"] for s in r["scripts"] + r["styles"] + [r["root"], r["missing"], r["icon"]])')" \
+    "{'nosniff'}"
   downloaded=$(find "$HOME" -name 'rose-2025-01-01.json' | head -n 1)
   [[ -n $downloaded ]] || fail "the page's download did not land in the home folder"
   expect "downloaded file" "$(cat "$downloaded")" '{"format":"ambrin-rose"}'
@@ -300,16 +322,17 @@ DESKTOP
     kill -0 "$app_pid" 2>/dev/null || fail "the probe ended early"
     sleep 0.1
   done
-  result=$(sed -n 's/^result: //p' "$work/probe.log")
-  [[ -n $result ]] || fail "the probe printed no result"
-  expect "fetch to another origin" "$(json "$result" 'r["fetch"]')" "refused"
-  expect "window.open" "$(json "$result" 'r["popup"]')" "refused"
-  expect "navigation without a gesture" "$(json "$result" 'r["stayed"]')" "ambrin://garden"
+  # The clicks first: the probe closes the window 6 s after its result.
   window=$(find_window)
   # A real click on each link: one in the page, one to a new window.
   xdotool mousemove --window "$window" 240 200 click 1
   sleep 1
   xdotool mousemove --window "$window" 240 600 click 1
+  result=$(sed -n 's/^result: //p' "$work/probe.log")
+  [[ -n $result ]] || fail "the probe printed no result"
+  expect "fetch to another origin" "$(json "$result" 'r["fetch"]')" "refused"
+  expect "window.open" "$(json "$result" 'r["popup"]')" "refused"
+  expect "navigation without a gesture" "$(json "$result" 'r["stayed"]')" "ambrin://garden"
   wait "$app_pid"
   status=$?
   app_pid=""
@@ -330,6 +353,131 @@ DESKTOP
   found=$(outside "$work/trace.txt")
   [[ -z $found ]] || fail "connections off the machine: $found"
   note "no connection to any internet address in $(wc -l <"$work/trace.txt") traced calls of $processes processes"
+  ;;
+
+single)
+  # No session bus: the lock alone keeps a second program out.
+  start_display
+  start_game
+  find_window >/dev/null
+  timeout 60 "$game" >"$work/second.log" 2>&1
+  expect "second start's status" "$?" "1"
+  expect "second start says" "$(grep -c '^Ambrin Tesk is already open$' "$work/second.log")" "1"
+  expect "windows open" "$(visible_windows)" "1"
+  timeout 60 "$probe" --script "$here/store.js" >"$work/probe.log" 2>&1
+  expect "a probe on the same data folder" "$?" "1"
+  grep -q '^result: ' "$work/probe.log" && fail "the probe ran its script beside the game"
+  # The lock goes with the program, however it ends.
+  kill "$app_pid"
+  wait "$app_pid"
+  app_pid=""
+  after=$(run_probe after store.js)
+  expect "a start after the first ended" "$(json "$after" 'r["written"] is not None')" "True"
+  ;;
+
+single-bus)
+  [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || fail "no session bus"
+  start_display
+  start_game
+  find_window >/dev/null
+  timeout 60 "$game" >"$work/second.log" 2>&1
+  expect "second start's status (handed to the first)" "$?" "0"
+  grep -q 'already open' "$work/second.log" && fail "the second start was refused instead of handed over"
+  expect "windows open" "$(visible_windows)" "1"
+  kill -0 "$app_pid" 2>/dev/null || fail "the first program ended"
+  # A program that does not hand over on the bus is still kept out.
+  timeout 60 "$probe" --script "$here/store.js" >"$work/probe.log" 2>&1
+  expect "a probe beside it" "$?" "1"
+  expect "the probe says" "$(grep -c '^Ambrin Tesk is already open$' "$work/probe.log")" "1"
+  expect "windows open" "$(visible_windows)" "1"
+  ;;
+
+data-folder)
+  start_display
+  data=$HOME/.local/share/net.ambrintesk.AmbrinTesk
+  mkdir -p "$work/elsewhere"
+  first=$(cd "$work/elsewhere" && XDG_DATA_HOME=relative/share run_probe first store.js)
+  token=$(json "$first" 'r["written"]')
+  [[ -e $work/elsewhere/relative ]] && fail "a relative XDG_DATA_HOME was taken as the data folder"
+  [[ -d $data/storage ]] || fail "the page's storage is not under $data"
+  note "a relative XDG_DATA_HOME is ignored: the garden lives under $data"
+  # A garden in a folder the player may no longer write to: said at start,
+  # still read, and the folder left as it was.
+  chmod 500 "$data"
+  listing=$(ls -A "$data")
+  second=$(prefix="${as_player[*]}" run_probe second store.js)
+  expect "the garden is still read" "$(json "$second" 'r["before"]')" "$token"
+  grep -qx "storage: the data folder $data cannot be written: Permission denied; the garden may not be kept" \
+    "$work/second.log" || fail "no word of the folder that cannot be written"
+  note "$(grep '^storage:' "$work/second.log")"
+  expect "folder mode" "$(stat -c %a "$data")" "500"
+  expect "folder contents" "$(ls -A "$data")" "$listing"
+  chmod 700 "$data"
+  ;;
+
+save)
+  start_display
+  # The folder named by the variable, made when missing.
+  export XDG_DOWNLOAD_DIR=$work/saved
+  result=$(run_probe save save.js --hold 3000)
+  expect "first save" "$(cat "$XDG_DOWNLOAD_DIR/rose-2026-12-13.json")" "$(json "$result" 'r["texts"][0]')"
+  expect "second save of the day" "$(cat "$XDG_DOWNLOAD_DIR/rose-2026-12-13 (2).json")" "$(json "$result" 'r["texts"][1]')"
+  expect "files saved" "$(ls "$XDG_DOWNLOAD_DIR" | wc -l)" "2"
+  # The folder named in user-dirs.dirs when the variable is not set.
+  unset XDG_DOWNLOAD_DIR
+  # shellcheck disable=SC2016 # $HOME is for the file's reader to expand
+  printf 'XDG_DOWNLOAD_DIR="$HOME/Saved roses"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+  saved=$HOME/Saved\ roses
+  result=$(run_probe user-dirs save.js --hold 3000)
+  expect "saved where user-dirs says" "$(ls "$saved" | tr '\n' '|')" "rose-2026-12-13 (2).json|rose-2026-12-13.json|"
+  # A folder that cannot be written: said on the error stream, nothing else.
+  chmod 500 "$saved"
+  before=$(cd "$saved" && md5sum -- *)
+  prefix="${as_player[*]}" run_probe read-only save.js --hold 3000 >/dev/null
+  expect "failures reported" \
+    "$(grep -c "^keep: the download folder $saved cannot be written: Permission denied$" "$work/read-only.log")" "2"
+  expect "the folder after failed saves" "$(cd "$saved" && md5sum -- *)" "$before"
+  note "$(grep -m1 '^keep:' "$work/read-only.log")"
+  chmod 700 "$saved"
+  ;;
+
+choose)
+  start_display
+  printf '{"format":"ambrin-rose","version":2,"events":[]}' >"$HOME/rose-back.json"
+  "$probe" --script "$here/choose.js" --timeout 90000 >"$work/choose.log" 2>&1 &
+  app_pid=$!
+  window=$(find_window)
+  # The script covers the page with the file input, in a colour of its own.
+  covered=0
+  for _ in $(seq 120); do
+    import -window "$window" "$work/shot.png" 2>/dev/null &&
+      covered=$(pixels_of "$work/shot.png" "#123456")
+    ((covered > 100000)) && break
+    sleep 0.5
+  done
+  ((covered > 100000)) || fail "the file input never covered the page"
+  xdotool mousemove --window "$window" 240 400 click 1
+  dialog=""
+  for _ in $(seq 60); do
+    dialog=$(xdotool search --onlyvisible --name '^Select File$' 2>/dev/null | head -n 1)
+    [[ -n $dialog ]] && break
+    sleep 0.5
+  done
+  [[ -n $dialog ]] || fail "no file chooser opened"
+  note "the system's file chooser opened"
+  xdotool windowfocus --sync "$dialog"
+  xdotool key ctrl+l
+  sleep 0.5
+  xdotool type --delay 20 "$HOME/rose-back.json"
+  sleep 0.5
+  xdotool key Return
+  wait "$app_pid"
+  status=$?
+  app_pid=""
+  expect "probe status" "$status" "0"
+  result=$(sed -n 's/^result: //p' "$work/choose.log")
+  expect "chosen file" "$(json "$result" 'r["chosen"]')" "rose-back.json"
+  expect "its text, read by the page" "$(json "$result" 'r["text"]')" '{"format":"ambrin-rose","version":2,"events":[]}'
   ;;
 
 place)
