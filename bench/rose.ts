@@ -1,0 +1,102 @@
+// The rose screen with a care log of 10,000 events (three years of play), in
+// Chromium: opening the screen (reads done to the rose on the page) and one
+// act of care (the water button let go to her words and numbers updated).
+//
+//   make build/test-pages/.built && npx tsx bench/rose.ts
+//
+// The harness page (tests/pages/rose.html) is served by the program's own
+// loopback server, under the game's content policy.
+
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { chromium, type Browser } from 'playwright-core';
+
+const root = fileURLToPath(new URL('../', import.meta.url));
+const openings = 9;
+const acts = 31;
+
+function serve(): Promise<{ url: string; stop: () => void }> {
+  const server = `${root}build/ambrin-serve`;
+  const pages = `${root}build/test-pages`;
+  if (!existsSync(server) || !existsSync(`${pages}/rose.html`)) {
+    throw new Error('bench: run make build and make build/test-pages/.built first');
+  }
+  const child = spawn(server, ['--port', '0', '--dir', pages], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    createInterface({ input: child.stdout! }).on('line', (line) => {
+      const match = /^serving (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(line);
+      if (match) resolve({ url: match[1], stop: () => child.kill('SIGTERM') });
+    });
+    child.on('error', reject);
+  });
+}
+
+const median = (xs: readonly number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const worst = (xs: readonly number[]) => Math.max(...xs);
+
+type Harness = { marks(): { read: number; shown: number }; flush(): void };
+
+/** Opens the screen in a fresh page and gives the time from the reads being done to the rose on the page. */
+async function openOnce(browser: Browser, url: string): Promise<number> {
+  const page = await browser.newPage();
+  await page.goto(`${url}rose.html?log=bench`);
+  await page.locator('section.rose').waitFor();
+  const marks = await page.evaluate(() => (window as unknown as { roseHarness: Harness }).roseHarness.marks());
+  await page.close();
+  return marks.shown - marks.read;
+}
+
+/** Pours a little, then times the release: the care logged, judged and shown. */
+async function careTimes(browser: Browser, url: string): Promise<number[]> {
+  const page = await browser.newPage();
+  await page.goto(`${url}rose.html?log=bench`);
+  await page.getByRole('button', { name: 'Care for her' }).click();
+  await page.getByRole('button', { name: 'Her numbers' }).click();
+  const times = await page.evaluate(async (count) => {
+    const harness = (window as unknown as { roseHarness: Harness }).roseHarness;
+    const button = document.querySelector<HTMLButtonElement>('.rose .water')!;
+    // No named helpers in here: the bundler would wrap them in code the page lacks.
+    const result: number[] = [];
+    for (let i = 0; i < count; i++) {
+      button.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, pointerId: 1, button: 0, isPrimary: true }));
+      await new Promise((resolve) => setTimeout(resolve, 160));
+      const t0 = performance.now();
+      button.dispatchEvent(new PointerEvent('pointerup', { bubbles: true, pointerId: 1, button: 0, isPrimary: true }));
+      harness.flush();
+      // Reading the words and numbers and the layout makes the update whole.
+      void document.querySelector('.rose .bubble')?.textContent;
+      void document.getElementById('rose-numbers')?.textContent;
+      void document.body.offsetHeight;
+      result.push(performance.now() - t0);
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    return result;
+  }, acts);
+  const logged = await page.locator('#rose-numbers').textContent();
+  await page.close();
+  if (!logged?.includes('Days of care')) throw new Error('bench: the numbers did not show');
+  return times;
+}
+
+async function main(): Promise<void> {
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  try {
+    const opened: number[] = [];
+    for (let i = 0; i < openings; i++) opened.push(await openOnce(browser, server.url));
+    const cared = await careTimes(browser, server.url);
+    console.log('rose: a care log of 10,000 events, in Chromium');
+    console.log(`  opening (reads done to the rose on the page): median ${median(opened).toFixed(1)} ms, worst ${worst(opened).toFixed(1)} ms over ${openings} fresh pages (target 100 ms)`);
+    console.log(`  one act of care (release to words and numbers updated): median ${median(cared).toFixed(2)} ms, worst ${worst(cared).toFixed(2)} ms over ${acts} pours (target 16 ms)`);
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+}
+
+await main();

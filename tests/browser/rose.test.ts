@@ -1,0 +1,264 @@
+import { describe, expect, test } from 'vitest';
+import type { BrowserContextOptions, Page } from 'playwright-core';
+import { accessibilityViolations, openInContext, openPage, pageUrl, useBrowser, type Opened } from './support/browser';
+
+const browser = useBrowser();
+
+// The harness key's calm day, and its weedy, petal-dropping day while the wind blows (15:07 to 16:37 UTC).
+const calmDay = new Date('2026-06-19T10:00:00Z');
+const windyDay = new Date('2026-06-20T15:30:00Z');
+
+type Appended = { act: string; amount: number | null };
+
+async function open(query: string, at: Date, options: BrowserContextOptions = {}): Promise<Opened> {
+  const context = await browser().newContext({ timezoneId: 'UTC', ...options });
+  await context.clock.install({ time: at });
+  await context.clock.pauseAt(at);
+  const opened = await openInContext(context, `${pageUrl('rose')}?${query}`);
+  await opened.page.locator('section.rose').waitFor();
+  return opened;
+}
+
+const words = (page: Page) => page.locator('.rose .bubble').textContent();
+const appended = (page: Page) => page.evaluate(() => (window as unknown as { roseHarness: { appended(): Appended[] } }).roseHarness.appended());
+const focusedName = (page: Page) => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? document.activeElement?.textContent?.trim() ?? '');
+const roseTarget = (page: Page) => page.getByRole('button', { name: 'Care for her' });
+const numbers = (page: Page) => page.locator('#rose-numbers dd').allTextContents();
+
+async function openRing(page: Page): Promise<void> {
+  await roseTarget(page).focus();
+  await page.keyboard.press('Enter');
+  await expect.poll(() => focusedName(page)).toBe('Water');
+}
+
+async function done(opened: Opened): Promise<void> {
+  expect(await opened.violations()).toEqual([]);
+  expect(opened.errors).toEqual([]);
+  await opened.context.close();
+}
+
+describe('a first visit', () => {
+  test('she asks for water; her numbers read 30, 0, resting, steady', async () => {
+    const opened = await open('log=first', calmDay);
+    const { page } = opened;
+    expect(await words(page)).toBe('My soil is getting dry.');
+    expect(await page.getByRole('img', { name: 'The rose, a bud.' }).count()).toBe(1);
+    const toggle = page.getByRole('button', { name: 'Her numbers' });
+    expect(await toggle.getAttribute('aria-expanded')).toBe('false');
+    await toggle.click();
+    expect(await toggle.getAttribute('aria-expanded')).toBe('true');
+    expect(await page.locator('#rose-numbers dt').allTextContents()).toEqual(['Water', 'Days of care', 'Warmth', 'How she is']);
+    expect(await numbers(page)).toEqual(['30 %', '0', 'resting', 'steady']);
+    expect(await page.locator('.rose .said').textContent()).toBe('');
+    expect(await page.locator('.rose .hint').count()).toBe(0);
+    await done(opened);
+  });
+});
+
+describe('pouring with the water button', () => {
+  test('held Space pours once, ignoring repeats, and shows the meter and the pour line', async () => {
+    const opened = await open('log=first', calmDay);
+    const { page, context } = opened;
+    await openRing(page);
+    await page.keyboard.down('Space');
+    await page.keyboard.down('Space');
+    await context.clock.runFor(1000);
+    expect(await page.locator('.rose > .can meter').getAttribute('max')).toBe('1.2');
+    expect(await page.locator('.rose .water').getAttribute('class')).toContain('pouring');
+    expect(await page.locator('.rose .said').textContent()).toBe('Her leaves lift.');
+    await context.clock.runFor(2000);
+    expect(Number(await page.locator('.rose > .can meter').getAttribute('value'))).toBeCloseTo(0.9, 6);
+    expect(await appended(page)).toEqual([]);
+    await page.keyboard.up('Space');
+    expect(await appended(page)).toEqual([{ act: 'water', amount: 1 }]);
+    await expect.poll(() => words(page)).toBe('Thank you.');
+    expect(await page.locator('.rose > .can').count()).toBe(0);
+    expect(await page.locator('.rose .said').textContent()).toBe('');
+    await done(opened);
+  });
+
+  test('a held pointer pours until it is let go, even outside the button', async () => {
+    const opened = await open('log=first', calmDay);
+    const { page, context } = opened;
+    await openRing(page);
+    const box = (await page.locator('.rose .water').boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await context.clock.runFor(1000);
+    await page.mouse.move(5, 5);
+    await context.clock.runFor(1000);
+    expect(await appended(page)).toEqual([]);
+    await page.mouse.up();
+    // 40 ticks at the button's tilt: 40 × 1.005 / 60 = 0.67.
+    expect(await appended(page)).toEqual([{ act: 'water', amount: 0.67 }]);
+    await done(opened);
+  });
+
+  test('losing focus ends the pour; a press too short to pour gives nothing', async () => {
+    const opened = await open('log=first', calmDay);
+    const { page, context } = opened;
+    await openRing(page);
+    await page.keyboard.down('Enter');
+    await context.clock.runFor(40);
+    await page.keyboard.up('Enter');
+    expect(await appended(page)).toEqual([]);
+    await page.keyboard.down('Enter');
+    await context.clock.runFor(500);
+    await page.locator('.rose .more button').first().focus();
+    expect(await appended(page)).toEqual([{ act: 'water', amount: 0.17 }]);
+    await page.keyboard.up('Enter');
+    expect(await appended(page)).toHaveLength(1);
+    await done(opened);
+  });
+});
+
+describe('the care ring', () => {
+  test('opens onto the water button, closes with Escape or Close onto her target', async () => {
+    const opened = await open('log=windy', windyDay);
+    const { page } = opened;
+    expect(await roseTarget(page).getAttribute('aria-expanded')).toBe('false');
+    await openRing(page);
+    expect(await roseTarget(page).getAttribute('aria-expanded')).toBe('true');
+    const ring = page.getByRole('group', { name: 'What she needs' });
+    expect((await ring.getByRole('button').allTextContents()).map((text) => text.trim())).toEqual([
+      'Water',
+      'Shade her',
+      'Pull the weeds',
+      'Gather the petals',
+      'Touch her',
+      'Close',
+    ]);
+    expect(await page.locator('.rose .water').getAttribute('aria-describedby')).toBe('rose-water-hint');
+    expect(await page.locator('#rose-water-hint').textContent()).toBe('Hold to pour. Let go when her leaves lift.');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    expect(await focusedName(page)).toBe('Pull the weeds');
+    await page.keyboard.press('Escape');
+    expect(await ring.count()).toBe(0);
+    await expect.poll(() => focusedName(page)).toBe('Care for her');
+    await openRing(page);
+    await ring.getByRole('button', { name: 'Close' }).click();
+    expect(await ring.count()).toBe(0);
+    await expect.poll(() => focusedName(page)).toBe('Care for her');
+    await done(opened);
+  });
+
+  test('each need button gives its care once; she thanks, then asks for what is left', async () => {
+    const opened = await open('log=windy', windyDay);
+    const { page, context } = opened;
+    expect(await words(page)).toBe('The wind is pulling at me. Could you shade me?');
+    await openRing(page);
+    await page.getByRole('button', { name: 'Shade her' }).click();
+    await expect.poll(() => words(page)).toBe('Thank you.');
+    expect(await page.getByRole('button', { name: 'Shade her' }).count()).toBe(0);
+    await expect.poll(() => focusedName(page)).toBe('Water');
+    await page.getByRole('button', { name: 'Pull the weeds' }).click();
+    await page.getByRole('button', { name: 'Gather the petals' }).click();
+    expect(await appended(page)).toEqual([
+      { act: 'shade', amount: null },
+      { act: 'weed', amount: null },
+      { act: 'petals', amount: null },
+    ]);
+    await context.clock.runFor(20 * 60_000);
+    await expect.poll(() => words(page)).toBe('A little water, please. Pour slowly, and stop when my leaves lift.');
+    await done(opened);
+  });
+
+  test('touches in a rush: two fond replies, then thorns, then silence for 4 s', async () => {
+    const opened = await open('log=first', calmDay);
+    const { page, context } = opened;
+    await openRing(page);
+    const touch = page.getByRole('button', { name: 'Touch her' });
+    const replies: (string | null)[] = [];
+    for (let i = 0; i < 4; i++) {
+      await touch.click();
+      replies.push(await words(page));
+      await context.clock.runFor(300);
+    }
+    expect(replies).toEqual(['Oh. Hello.', 'That tickles.', 'Gently. I have thorns.', 'Gently. I have thorns.']);
+    // The first fond reply blushed her; the blush goes with the last reply.
+    expect(await page.getByRole('img', { name: 'The rose, a bud, blushing.' }).count()).toBe(1);
+    // The thorns came 600 ms ago and stay 4000 ms; the touch during the rest changed nothing.
+    await context.clock.runFor(3399);
+    expect(await words(page)).toBe('Gently. I have thorns.');
+    await context.clock.runFor(1);
+    await expect.poll(() => words(page)).toBe('My soil is getting dry.');
+    expect(await page.getByRole('img', { name: 'The rose, a bud.' }).count()).toBe(1);
+    await touch.click();
+    expect(await words(page)).toBe('Oh. Hello.');
+    await done(opened);
+  });
+});
+
+describe('failures', () => {
+  test('a failed first read shows nothing of the screen and logs why', async () => {
+    const context = await browser().newContext({ timezoneId: 'UTC' });
+    const opened = await openInContext(context, `${pageUrl('rose')}?fail=read`);
+    await opened.page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+    await expect.poll(() => opened.console.some((line) => line.startsWith('error: rose: could not read her care log'))).toBe(true);
+    expect(await opened.page.locator('#app *').count()).toBe(0);
+    expect(await opened.page.locator('h1').textContent()).toBe('Ambrin Tesk');
+    await done(opened);
+  });
+
+  test('care that cannot be kept still counts and shows the hint', async () => {
+    const opened = await open('log=first', calmDay);
+    await opened.context.close();
+    const failing = await open('log=first&fail=append', calmDay);
+    const { page } = failing;
+    await openRing(page);
+    await page.keyboard.down('Space');
+    await failing.context.clock.runFor(1000);
+    await page.keyboard.up('Space');
+    await expect.poll(() => words(page)).toBe('Thank you.');
+    await expect.poll(() => page.locator('.rose p.hint').last().textContent()).toBe(
+      'This device could not keep today\u2019s care, so it lasts only until the garden closes.',
+    );
+    expect(failing.console.some((line) => line.startsWith('error: rose: the device could not keep this care'))).toBe(true);
+    await done(failing);
+  });
+});
+
+describe('two pages of one garden', () => {
+  test("each sees the other's care", async () => {
+    const context = await browser().newContext({ timezoneId: 'UTC' });
+    const first = await openInContext(context, `${pageUrl('rose')}?wiring=store`);
+    await first.page.locator('section.rose').waitFor();
+    const second = await openInContext(context, `${pageUrl('rose')}?wiring=store`);
+    await second.page.locator('section.rose').waitFor();
+    for (const { page } of [first, second]) await page.getByRole('button', { name: 'Her numbers' }).click();
+
+    const pour = async (page: Page, ms: number) => {
+      await openRing(page);
+      await page.keyboard.down('Space');
+      await page.waitForTimeout(ms);
+      await page.keyboard.up('Space');
+    };
+    // Over a second at the button's tilt: more than a third of a pour, enough to lift her leaves.
+    await pour(first.page, 1500);
+    await expect.poll(async () => (await numbers(first.page))[1]).toBe('1');
+    await expect.poll(() => numbers(second.page)).toEqual(await numbers(first.page));
+    await pour(second.page, 1000);
+    const afterSecond = await numbers(second.page);
+    expect(afterSecond).not.toEqual(['30 %', '0', 'resting', 'steady']);
+    await expect.poll(() => numbers(first.page)).toEqual(afterSecond);
+    for (const opened of [first, second]) {
+      expect(await opened.violations()).toEqual([]);
+      expect(opened.errors).toEqual([]);
+    }
+    await context.close();
+  });
+});
+
+describe('accessibility', () => {
+  test.each(['light', 'dark'] as const)('clean in %s with the ring and the numbers open', async (colorScheme) => {
+    const opened = await open('log=windy', windyDay, { colorScheme });
+    const { page } = opened;
+    await openRing(page);
+    await page.getByRole('button', { name: 'Her numbers' }).click();
+    // axe waits on timers of its own.
+    await opened.context.clock.resume();
+    expect(await accessibilityViolations(page)).toEqual([]);
+    await done(opened);
+  });
+});

@@ -1,0 +1,291 @@
+// The rose screen's state: what it read through the wiring, its clock
+// reading, the pour, the touch and the open sections, and everything worked
+// out from them. A pour tick moves only the amount poured, so only the
+// preview, the meter and the pour line follow it.
+
+import type { Wiring } from '../../app/services';
+import { copy } from '../../app/copy';
+import { localDay, type LocalDay } from '../../model/calendar';
+import { KeyChances, makeCareEvent, pour, type Pour } from '../../model/care';
+import { inInvitationWindow, lightOfDay, type LightOfDay } from '../../model/invitations';
+import { roseState, type Mood, type RoseState } from '../../model/judge';
+import { makeOpenedPetal, petalChoice, type PetalChoice } from '../../model/petals';
+import type { CareAct, CareEvent, Key, OpenedPetal, Town } from '../../model/records';
+import { initialTouchState, touchReaction, TOUCH, type TouchState } from '../../model/touch';
+import { POUR, pourCounts, pourLine, pourTick, type PourLine } from './pour';
+import { roseNumbers, type NumberRow } from './numbers';
+import { lastCall } from './memo';
+import { mergeReloaded } from './reload';
+import { pictureName, roseWords, type PictureName } from './words';
+
+/** The part of the wiring the screen itself uses; `changes` may be missing. */
+export type RoseWiring = Pick<
+  Wiring,
+  'identity' | 'loadCare' | 'pastKeys' | 'loadOpened' | 'appendCare' | 'appendOpened' | 'now' | 'clientVersion' | 'sentences'
+> &
+  Partial<Pick<Wiring, 'changes'>>;
+
+/** What the page shell gives and may change while the screen stands. */
+export type RosePlace = { readonly timeZone: string; readonly place: Town | null };
+
+export type RoseLog = Pick<Console, 'error'>;
+
+/** Judges the care log; handed in so tests can count the calls. */
+export type Judge = typeof roseState;
+
+const NO_PETAL: PetalChoice = Object.freeze({ kind: 'none' });
+
+export class Rose {
+  currentKey = $state<Key | null>(null);
+  pastKeys = $state.raw<readonly Key[]>([]);
+  // Raw: the lists are replaced whole, never changed in place, and judging
+  // reads every record, which must not go through a proxy.
+  care = $state.raw<readonly CareEvent[]>([]);
+  opened = $state.raw<readonly OpenedPetal[]>([]);
+  clock = $state(0);
+  kept = $state(true);
+  numbersOpen = $state(false);
+  safeOpen = $state(false);
+  openedInWindow = $state(false);
+  ringOpen = $state(false);
+  pouring = $state(false);
+  poured = $state(0);
+  tilt = $state<number>(POUR.buttonTilt);
+  touchReply = $state('');
+  touchBlush = $state(false);
+
+  private touchState: TouchState = initialTouchState();
+  private fondCount = 0;
+  private pourTimer: ReturnType<typeof setInterval> | undefined;
+  private touchTimer: ReturnType<typeof setTimeout> | undefined;
+
+  readonly keys: readonly Key[] = $derived(this.currentKey === null ? [] : [this.currentKey, ...this.pastKeys]);
+
+  // Judging replays the whole log, so it is remembered for its inputs: it
+  // runs again only when the log, the keys, the clock reading or the zone
+  // change, however often the screen reads the rose while a pour ticks.
+  private readonly judged = lastCall(
+    (care: readonly CareEvent[], key: Key, pastKeys: readonly Key[], clock: number, timeZone: string) =>
+      this.judge(care, [key, ...pastKeys], clock, timeZone),
+  );
+
+  // `.by` where the services given to the constructor are read: they are set
+  // only once the fields are, and a derived value is worked out when read.
+  readonly rose: RoseState | null = $derived.by(() =>
+    this.currentKey === null
+      ? null
+      : this.judged(this.care, this.currentKey, this.pastKeys, this.clock, this.where.timeZone),
+  );
+
+  readonly today: LocalDay | null = $derived.by(() =>
+    this.currentKey === null ? null : localDay(this.clock, this.where.timeZone),
+  );
+
+  readonly petal: PetalChoice = $derived.by(() =>
+    this.currentKey === null
+      ? NO_PETAL
+      : petalChoice(this.wiring.sentences, this.opened, this.keys, this.clock, this.where.timeZone),
+  );
+
+  readonly inWindow: boolean = $derived.by(() => {
+    const town = this.where.place;
+    return town !== null && this.clock > 0 && inInvitationWindow(this.clock, town);
+  });
+
+  readonly light: LightOfDay = $derived.by(() => {
+    const town = this.where.place;
+    return town !== null && this.clock > 0 ? lightOfDay(this.clock, town) : 'day';
+  });
+
+  /** The day's chances of the current rose, made once per key. */
+  private readonly chances: KeyChances | null = $derived(this.currentKey === null ? null : new KeyChances(this.currentKey));
+
+  readonly weeds: number = $derived(
+    this.rose?.needs.weeds && this.chances && this.today ? this.chances.weedCount(this.today) : 0,
+  );
+
+  readonly petals: number = $derived(
+    this.rose?.needs.petals && this.chances && this.today ? this.chances.petalCount(this.today) : 0,
+  );
+
+  readonly mood: Mood | null = $derived(this.touchBlush ? 'blushing' : (this.rose?.mood ?? null));
+
+  readonly picture: PictureName | null = $derived(
+    this.rose && this.mood ? pictureName(this.rose.stage, this.mood) : null,
+  );
+
+  readonly pictureText: string = $derived(this.rose && this.mood ? copy.rose.picture(this.rose.stage, this.mood) : '');
+
+  readonly preview: Pour | null = $derived(this.rose ? pour(this.rose.water, this.poured) : null);
+
+  readonly line: PourLine = $derived(pourLine(this.pouring, this.preview));
+
+  readonly words: string = $derived(
+    this.rose
+      ? roseWords({
+          rose: this.rose,
+          touchReply: this.touchReply,
+          petal: this.petal,
+          inWindow: this.inWindow,
+          openedInWindow: this.openedInWindow,
+        })
+      : '',
+  );
+
+  readonly numbers: readonly NumberRow[] = $derived(this.rose ? roseNumbers(this.rose) : []);
+
+  constructor(
+    private readonly wiring: RoseWiring,
+    private readonly where: RosePlace,
+    private readonly log: RoseLog = console,
+    private readonly judge: Judge = roseState,
+  ) {}
+
+  /** Reads the log and keys, starts the clock and the listening; gives the operation that stops everything. */
+  start(): () => void {
+    const { wiring } = this;
+    let stopped = false;
+    this.clock = wiring.now();
+    Promise.all([wiring.identity(), wiring.loadCare(), wiring.pastKeys(), wiring.loadOpened()]).then(
+      ([identity, care, pastKeys, opened]) => {
+        if (stopped) return;
+        this.care = care;
+        this.pastKeys = pastKeys;
+        this.opened = opened;
+        if (!identity.kept) this.kept = false;
+        this.currentKey = identity.publicKey;
+      },
+      (error: unknown) => {
+        if (stopped) return;
+        this.log.error('rose: could not read her care log', error);
+        this.kept = false;
+      },
+    );
+    const clockTimer = setInterval(() => (this.clock = wiring.now()), 30_000);
+    const stopListening = wiring.changes?.(() => {
+      if (!stopped) this.reload();
+    });
+    return () => {
+      stopped = true;
+      clearInterval(clockTimer);
+      stopListening?.();
+      clearInterval(this.pourTimer);
+      this.pourTimer = undefined;
+      clearTimeout(this.touchTimer);
+      this.touchTimer = undefined;
+    };
+  }
+
+  /** Reads the log again and merges it with what is held (another page's care, a rose brought back). */
+  reload(): void {
+    const { wiring } = this;
+    Promise.all([wiring.loadCare(), wiring.pastKeys(), wiring.loadOpened()]).then(
+      ([care, pastKeys, opened]) => {
+        const merged = mergeReloaded(
+          { care: this.care, opened: this.opened, pastKeys: this.pastKeys },
+          { care, opened, pastKeys },
+        );
+        this.care = merged.care;
+        this.opened = merged.opened;
+        this.pastKeys = merged.pastKeys;
+        this.clock = wiring.now();
+      },
+      (error: unknown) => this.log.error('rose: could not read her log again', error),
+    );
+  }
+
+  /** Logs an act of care at once and hands it to the store without waiting. */
+  give(act: CareAct, amount?: number): void {
+    const key = this.currentKey;
+    if (key === null) return;
+    this.clock = this.wiring.now();
+    const event = makeCareEvent(this.clock, this.where.timeZone, key, key, act, this.wiring.clientVersion, amount);
+    this.care = [...this.care, event];
+    this.handOver(() => this.wiring.appendCare(event), 'rose: the device could not keep this care');
+  }
+
+  startPour(tilt: number): void {
+    if (this.pouring || this.rose === null) return;
+    this.pouring = true;
+    this.poured = 0;
+    this.tilt = tilt;
+    this.pourTimer = setInterval(() => (this.poured = pourTick(this.poured, this.tilt)), POUR.tickMs);
+  }
+
+  tiltPour(tilt: number): void {
+    if (this.pouring) this.tilt = tilt;
+  }
+
+  endPour(): void {
+    if (!this.pouring) return;
+    clearInterval(this.pourTimer);
+    this.pourTimer = undefined;
+    this.pouring = false;
+    const amount = this.poured;
+    if (pourCounts(amount)) this.give('water', amount);
+    this.poured = 0;
+  }
+
+  touch(): void {
+    const { reply, state } = touchReaction(this.touchState, this.wiring.now());
+    this.touchState = state;
+    if (reply.kind === 'nothing') return;
+    if (reply.kind === 'thorns') {
+      this.touchReply = copy.rose.touch.thorns;
+    } else {
+      const fond = copy.rose.touch.fond;
+      this.touchReply = fond[this.fondCount % fond.length];
+      this.fondCount += 1;
+      if (reply.blush) this.touchBlush = true;
+    }
+    clearTimeout(this.touchTimer);
+    this.touchTimer = setTimeout(() => {
+      this.touchTimer = undefined;
+      this.touchReply = '';
+      this.touchBlush = false;
+    }, TOUCH.restMs);
+  }
+
+  /** Opens today's folded petal: shown at once, kept without waiting. */
+  openPetal(): void {
+    const key = this.currentKey;
+    const petal = this.petal;
+    if (key === null || petal.kind !== 'folded') return;
+    this.clock = this.wiring.now();
+    const { place, timeZone } = this.where;
+    const record = makeOpenedPetal(this.clock, timeZone, key, petal.id, this.wiring.clientVersion);
+    this.openedInWindow = place !== null && inInvitationWindow(this.clock, place);
+    this.opened = [...this.opened, record];
+    this.handOver(() => this.wiring.appendOpened(record), 'rose: the device could not keep the opened petal');
+  }
+
+  toggleRing(): void {
+    this.ringOpen = !this.ringOpen;
+  }
+
+  closeRing(): void {
+    this.ringOpen = false;
+  }
+
+  toggleNumbers(): void {
+    this.numbersOpen = !this.numbersOpen;
+  }
+
+  toggleSafe(): void {
+    this.safeOpen = !this.safeOpen;
+  }
+
+  // A store that fails at once or later is the same to the player: the
+  // record stays for this visit and the not-kept hint shows for good.
+  private handOver(append: () => Promise<void>, message: string): void {
+    const notKept = (error: unknown) => {
+      this.log.error(message, error);
+      this.kept = false;
+    };
+    try {
+      append().then(undefined, notKept);
+    } catch (error) {
+      notKept(error);
+    }
+  }
+}
