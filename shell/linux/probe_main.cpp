@@ -6,6 +6,10 @@
 //   --assets          print the packed asset totals and exit (no window)
 //   --paint-time      print "load-finished: NS" and "first-paint: NS"
 //                     (nanoseconds since the epoch)
+//   --init-script FILE  add FILE as a user script that runs at the start of
+//                     every document of the top frame, before the page's own
+//                     scripts (a fixed clock, a listener for policy reports);
+//                     the page's content policy does not apply to it
 //   --script FILE     run FILE as the body of an async function in the page
 //                     and print "result: JSON"
 //   --snapshot FILE   save the view as PNG
@@ -32,6 +36,7 @@ namespace {
 struct Options {
   bool assets = false;
   bool paint_time = false;
+  std::optional<std::string> init_script;
   std::optional<std::string> script;
   std::optional<std::string> snapshot;
   int hold_ms = 0;
@@ -41,6 +46,7 @@ struct Options {
 
 struct Probe {
   Options options;
+  std::string init_script_text;
   std::string script_text;
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
@@ -53,6 +59,22 @@ Probe probe;
 [[noreturn]] void give_up(const std::string& why, int status) {
   std::cout << "probe: " << why << std::endl;
   std::_Exit(status);
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream in{path};
+  if (!in) give_up("cannot read " + path, 1);
+  return {std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+}
+
+// The load has only been asked for when the window hook runs, so the script
+// reaches the page's process before the first document is made.
+void add_init_script(WebKitWebView* view) {
+  WebKitUserScript* script =
+      webkit_user_script_new(probe.init_script_text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
+  webkit_user_script_unref(script);
 }
 
 long long now_ns() {
@@ -79,6 +101,8 @@ std::optional<Options> read_options(int argc, char** argv) {
       options.paint_time = true;
     } else if (name == "--stay") {
       options.stay = true;
+    } else if (name == "--init-script" && has_value) {
+      options.init_script = argv[++index];
     } else if (name == "--script" && has_value) {
       options.script = argv[++index];
     } else if (name == "--snapshot" && has_value) {
@@ -180,7 +204,8 @@ void load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpoi
 int main(int argc, char** argv) {
   auto options = read_options(argc, argv);
   if (!options) {
-    std::cerr << "usage: ambrin-tesk-probe [--assets] [--paint-time] [--script FILE] [--snapshot FILE] "
+    std::cerr << "usage: ambrin-tesk-probe [--assets] [--paint-time] [--init-script FILE] [--script FILE] "
+                 "[--snapshot FILE] "
                  "[--hold MS | --stay] [--timeout MS]\n";
     return 1;
   }
@@ -192,17 +217,15 @@ int main(int argc, char** argv) {
               << totals.uncompressed << " bytes unpacked" << std::endl;
     return 0;
   }
-  if (probe.options.script) {
-    std::ifstream in{*probe.options.script};
-    if (!in) give_up("cannot read " + *probe.options.script, 1);
-    probe.script_text.assign(std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{});
-  }
+  if (probe.options.init_script) probe.init_script_text = read_text(*probe.options.init_script);
+  if (probe.options.script) probe.script_text = read_text(*probe.options.script);
 
   ambrin::WindowHooks hooks;
   hooks.separate_instance = true;
   hooks.on_window = [](GtkWindow* window, WebKitWebView* view) {
     probe.window = window;
     probe.view = view;
+    if (probe.options.init_script) add_init_script(view);
     g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), nullptr);
     g_signal_connect(view, "load-failed", G_CALLBACK(load_failed), nullptr);
     if (probe.options.timeout_ms > 0) {
