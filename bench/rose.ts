@@ -39,9 +39,9 @@ const worst = (xs: readonly number[]) => Math.max(...xs);
 type Harness = { marks(): { read: number; shown: number }; flush(): void };
 
 /** Opens the screen in a fresh page and gives the time from the reads being done to the rose on the page. */
-async function openOnce(browser: Browser, url: string): Promise<number> {
+async function openOnce(browser: Browser, url: string, log: 'bench' | 'first'): Promise<number> {
   const page = await browser.newPage();
-  await page.goto(`${url}rose.html?log=bench`);
+  await page.goto(`${url}rose.html?log=${log}`);
   await page.locator('section.rose').waitFor();
   const marks = await page.evaluate(() => (window as unknown as { roseHarness: Harness }).roseHarness.marks());
   await page.close();
@@ -88,10 +88,15 @@ async function main(): Promise<void> {
   });
   try {
     const opened: number[] = [];
-    for (let i = 0; i < openings; i++) opened.push(await openOnce(browser, server.url));
+    const openedEmpty: number[] = [];
+    for (let i = 0; i < openings; i++) {
+      opened.push(await openOnce(browser, server.url, 'bench'));
+      openedEmpty.push(await openOnce(browser, server.url, 'first'));
+    }
     const cared = await careTimes(browser, server.url);
     console.log('rose: a care log of 10,000 events, in Chromium');
     console.log(`  opening (reads done to the rose on the page): median ${median(opened).toFixed(1)} ms, worst ${worst(opened).toFixed(1)} ms over ${openings} fresh pages (target 100 ms)`);
+    console.log(`    the same with an empty log (the page's own cost): median ${median(openedEmpty).toFixed(1)} ms`);
     console.log(`  one act of care (release to words and numbers updated): median ${median(cared).toFixed(2)} ms, worst ${worst(cared).toFixed(2)} ms over ${acts} pours (target 16 ms)`);
   } finally {
     await browser.close();

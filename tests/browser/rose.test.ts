@@ -94,6 +94,26 @@ describe('pouring with the water button', () => {
     await done(opened);
   });
 
+  test('the can held and tipped pours faster; the drops replace it; one water event', async () => {
+    const opened = await open('log=first', calmDay);
+    const { page, context } = opened;
+    const can = page.getByRole('img', { name: 'The watering can. Press it and tilt sideways to pour.' });
+    const box = (await can.boundingBox())!;
+    const scale = await page.locator('.planet svg').first().evaluate((svg) => svg.getBoundingClientRect().width / 360);
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.down();
+    expect(await can.count()).toBe(0);
+    // 500 ms level, then 500 ms fully tipped (140 view-box units sideways).
+    await context.clock.runFor(500);
+    await page.mouse.move(box.x + box.width / 2 + 150 * scale, box.y + box.height / 2);
+    await context.clock.runFor(500);
+    await page.mouse.up();
+    // 10 ticks at 0.4 and 10 at 1.5: 19 / 60 of a pour.
+    expect(await appended(page)).toEqual([{ act: 'water', amount: 0.32 }]);
+    await expect.poll(() => can.count()).toBe(1);
+    await done(opened);
+  });
+
   test('losing focus ends the pour; a press too short to pour gives nothing', async () => {
     const opened = await open('log=first', calmDay);
     const { page, context } = opened;
