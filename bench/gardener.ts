@@ -9,46 +9,17 @@
 // A pick is drawn within one frame when the preview changed before the next
 // frame's callbacks, which run before that frame's style, layout and paint.
 
-import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium, quantile, serveTestPages } from './support';
 
-const root = fileURLToPath(new URL('../', import.meta.url));
-const server = `${root}build/ambrin-serve`;
-const pages = `${root}build/test-pages`;
 
 const picksPerGroup = 60;
 const warmUp = 12;
 
 type Sample = { key: number; change?: number; preview?: number; frame?: number };
 
-function serve(): Promise<{ url: string; stop: () => void }> {
-  const child = spawn(server, ['--port', '0', '--dir', pages], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    createInterface({ input: child.stdout! }).on('line', (line) => {
-      const match = /^serving (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(line);
-      if (match) resolve({ url: match[1], stop: () => child.kill('SIGTERM') });
-    });
-    child.on('error', reject);
-  });
-}
-
-const quantile = (xs: readonly number[], q: number) => {
-  const sorted = [...xs].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
-
 async function main(): Promise<void> {
-  if (!existsSync(server) || !existsSync(`${pages}/gardener.html`)) {
-    throw new Error('bench: build the program and the harness pages first (make build build/test-pages/.built)');
-  }
-  const { url, stop } = await serve();
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  const { url, stop } = await serveTestPages('gardener.html');
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage();
     await page.goto(new URL('gardener.html', url).href);

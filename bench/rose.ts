@@ -7,33 +7,12 @@
 // The harness page (tests/pages/rose.html) is served by the program's own
 // loopback server, under the game's content policy.
 
-import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
-import { chromium, type Browser } from 'playwright-core';
+import type { Browser } from 'playwright-core';
+import { launchChromium, median, serveTestPages } from './support';
 
-const root = fileURLToPath(new URL('../', import.meta.url));
 const openings = 9;
 const acts = 31;
 
-function serve(): Promise<{ url: string; stop: () => void }> {
-  const server = `${root}build/ambrin-serve`;
-  const pages = `${root}build/test-pages`;
-  if (!existsSync(server) || !existsSync(`${pages}/rose.html`)) {
-    throw new Error('bench: run make build and make build/test-pages/.built first');
-  }
-  const child = spawn(server, ['--port', '0', '--dir', pages], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    createInterface({ input: child.stdout! }).on('line', (line) => {
-      const match = /^serving (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(line);
-      if (match) resolve({ url: match[1], stop: () => child.kill('SIGTERM') });
-    });
-    child.on('error', reject);
-  });
-}
-
-const median = (xs: readonly number[]) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const worst = (xs: readonly number[]) => Math.max(...xs);
 
 type Harness = { marks(): { read: number; shown: number }; flush(): void };
@@ -81,11 +60,8 @@ async function careTimes(browser: Browser, url: string): Promise<number[]> {
 }
 
 async function main(): Promise<void> {
-  const server = await serve();
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  const server = await serveTestPages('rose.html');
+  const browser = await launchChromium();
   try {
     const opened: number[] = [];
     const openedEmpty: number[] = [];

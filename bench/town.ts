@@ -8,16 +8,12 @@
 // once the page has run every task the event started (the search answers in
 // microtasks, the view updates in microtasks) and laid itself out.
 
-import { spawn } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
-import { createInterface } from 'node:readline';
+import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants } from 'node:zlib';
-import { chromium, type Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
+import { launchChromium, quantile, root, serveTestPages } from './support';
 
-const root = fileURLToPath(new URL('../', import.meta.url));
-const server = `${root}build/ambrin-serve`;
-const pages = `${root}build/test-pages`;
 
 /** Real town names, typed key by key: 200 characters in all. */
 const names = [
@@ -35,22 +31,6 @@ const badInputs: [string, string][] = [
   ['mixed scripts', 'Москва東京Londonالقاهرة'],
   ['line breaks', 'Lon\ndon\r\nPrague'],
 ];
-
-function serve(): Promise<{ url: string; stop: () => void }> {
-  const child = spawn(server, ['--port', '0', '--dir', pages], { stdio: ['ignore', 'pipe', 'inherit'] });
-  return new Promise((resolve, reject) => {
-    createInterface({ input: child.stdout! }).on('line', (line) => {
-      const match = /^serving (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(line);
-      if (match) resolve({ url: match[1], stop: () => child.kill('SIGTERM') });
-    });
-    child.on('error', reject);
-  });
-}
-
-const quantile = (xs: readonly number[], q: number) => {
-  const sorted = [...xs].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-};
 
 /** Types one text as a single input event; gives milliseconds until the page has settled and laid out. */
 function typeTimed(page: Page, text: string): Promise<number> {
@@ -100,14 +80,8 @@ function pageSize(page: string): { files: string[]; bytes: number } {
 }
 
 async function main(): Promise<void> {
-  if (!existsSync(server) || !existsSync(`${pages}/place.html`)) {
-    throw new Error('bench: build the program and the harness pages first (make build build/test-pages/.built)');
-  }
-  const { url, stop } = await serve();
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  const { url, stop } = await serveTestPages('place.html');
+  const browser = await launchChromium();
   try {
     const firsts: number[] = [];
     for (let run = 0; run < 5; run++) {

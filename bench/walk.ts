@@ -7,37 +7,15 @@
 // server under the game's content policy. A walk should hold the display's
 // frame rate: no interval above 20 ms on an idle machine.
 
-import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { createInterface } from 'node:readline';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium, serveTestPages } from './support';
 
-const root = fileURLToPath(new URL('../', import.meta.url));
-const server = `${root}build/ambrin-serve`;
-const pages = `${root}build/test-pages`;
 const acts = ['petals', 'shade', 'weeds', 'touch', 'idle', 'petals', 'pour', 'idle'] as const;
 const rounds = 3;
 
-if (!existsSync(server) || !existsSync(`${pages}/garden.html`)) {
-  throw new Error('bench: build the program and the harness pages first (make build build/test-pages/.built)');
-}
-
-const child = spawn(server, ['--port', '0', '--dir', pages], { stdio: ['ignore', 'pipe', 'inherit'] });
-const base = await new Promise<string>((resolve, reject) => {
-  createInterface({ input: child.stdout! }).on('line', (line) => {
-    const match = /^serving (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(line);
-    if (match) resolve(match[1]);
-  });
-  child.on('exit', (code) => reject(new Error(`bench: the server exited with ${code}`)));
-});
-
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const { url: base, stop } = await serveTestPages('garden.html');
+const browser = await launchChromium();
 
 try {
   const page = await browser.newPage({ viewport: { width: 480, height: 640 } });
@@ -105,5 +83,5 @@ try {
   }
 } finally {
   await browser.close();
-  child.kill('SIGTERM');
+  stop();
 }

@@ -105,7 +105,7 @@ describe('care event', () => {
     ['water with amount 0', { ...water, amount: 0 }],
     ['water with amount 1', { ...water, amount: 1 }],
     ['ts 0', { ...care, ts: 0 }],
-    ['ts 2^53 - 1', { ...care, ts: 9007199254740991 }],
+    ['ts 8.64e15, the last instant dates hold', { ...care, ts: 8.64e15 }],
     ['a 64-character message id', { ...care, messageId: 'a'.repeat(64) }],
     ['a message id of words and digits', { ...care, messageId: 'm1-2b-c' }],
     ['keys of 32 and 128 characters', { ...care, from: keyB, to: 'x'.repeat(128) }],
@@ -138,6 +138,8 @@ describe('care event', () => {
     ['ts -1', { ...care, ts: -1 }],
     ['ts 1.5', { ...care, ts: 1.5 }],
     ['ts 2^53', { ...care, ts: 9007199254740992 }],
+    ['ts 8.64e15 + 1, past the last instant dates hold', { ...care, ts: 8.64e15 + 1 }],
+    ['ts 2^53 - 1', { ...care, ts: 9007199254740991 }],
     ['ts Infinity', { ...care, ts: Infinity }],
     ['ts NaN', { ...care, ts: NaN }],
     ['ts as text', { ...care, ts: '1700000000000' }],
@@ -190,6 +192,7 @@ describe('opened petal', () => {
     const got = asOpenedPetal(shuffled);
     expect(Object.keys(got ?? {})).toEqual(['kind', 'ts', 'localDay', 'from', 'messageId', 'clientVersion']);
     expect(asOpenedPetal(petal)).toEqual(petal);
+    expect(asOpenedPetal({ ...petal, ts: 8.64e15 })).toEqual({ ...petal, ts: 8.64e15 });
   });
 
   it.each([
@@ -199,6 +202,7 @@ describe('opened petal', () => {
     ['a "to" member', { ...petal, to: keyA }],
     ['kind "care"', { ...petal, kind: 'care' }],
     ['ts 1.5', { ...petal, ts: 1.5 }],
+    ['ts 8.64e15 + 1, past the last instant dates hold', { ...petal, ts: 8.64e15 + 1 }],
     ['a bad key', { ...petal, from: 'short' }],
     ['a bad version', { ...petal, clientVersion: 'v1' }],
     ['a bad day', { ...petal, localDay: '20231114' }],

@@ -2,19 +2,22 @@
 // keeping modules share. A check gives a normalised copy or no value, never an error.
 
 import {
+  careEvent,
   lookProperties,
   lookValues,
+  openedPetal,
   type CareAct,
   type CareEvent,
   type GardenerLook,
   type Instant,
   type Key,
   type KeyList,
-  type LocalDay,
   type OpenedPetal,
   type SunsetPlace,
   type Town,
 } from '../model/records';
+import { isLocalDay } from '../model/calendar';
+import { LAST_INSTANT } from '../model/time';
 
 /** The device's key pair as the store keeps it; the private half is a non-extractable key object. */
 export type Identity = {
@@ -37,18 +40,20 @@ export const roseFormat = 'ambrin-rose';
 // Patterns (each anchored: the whole text must match)
 
 const keyPattern = /^[A-Za-z0-9_-]{32,128}$/;
-const dayPattern = /^\d{4}-\d{2}-\d{2}$/;
 const tracePattern = /^petal:[a-z]+(-[a-z]+)*$/;
 const messageIdPattern = /^[a-z0-9]+(-[a-z0-9]+)*$/;
 const versionPattern = /^\d+\.\d+\.\d+$/;
 
 const careActs: readonly string[] = ['water', 'shade', 'weed', 'petals'];
-const careMembers: ReadonlySet<string | symbol> = new Set([
-  'kind', 'ts', 'localDay', 'from', 'to', 'act', 'trace', 'messageId', 'clientVersion', 'amount',
-]);
-const openedMembers: ReadonlySet<string | symbol> = new Set([
-  'kind', 'ts', 'localDay', 'from', 'messageId', 'clientVersion',
-]);
+/** A record's member names, in order and as a set for telling unknown names fast. */
+type MemberNames<N extends string> = { readonly names: readonly N[]; readonly allowed: ReadonlySet<string | symbol> };
+
+function memberNames<N extends string>(...names: N[]): MemberNames<N> {
+  return { names, allowed: new Set(names) };
+}
+
+const careMembers = memberNames('kind', 'ts', 'localDay', 'from', 'to', 'act', 'trace', 'messageId', 'clientVersion', 'amount');
+const openedMembers = memberNames('kind', 'ts', 'localDay', 'from', 'messageId', 'clientVersion');
 
 // ---------------------------------------------------------------------------
 // Helpers. Values come from storage or from a parsed file, so only own data
@@ -73,16 +78,23 @@ function hasOwn(value: object, name: string): boolean {
   return Object.prototype.hasOwnProperty.call(value, name);
 }
 
+/**
+ * The own data members of `names`, when the object has no member of any
+ * other name; undefined when it has one.
+ */
+function membersWithin<N extends string>(value: Members, { names, allowed }: MemberNames<N>): { readonly [M in N]: unknown } | undefined {
+  for (const name of Reflect.ownKeys(value)) if (!allowed.has(name)) return undefined;
+  const members: { [M in N]?: unknown } = {};
+  for (const name of names) members[name] = ownMember(value, name);
+  return members as { readonly [M in N]: unknown };
+}
+
 function isText(value: unknown): value is string {
   return typeof value === 'string';
 }
 
 function isKey(value: unknown): value is Key {
   return isText(value) && keyPattern.test(value);
-}
-
-function isDay(value: unknown): value is LocalDay {
-  return isText(value) && dayPattern.test(value);
 }
 
 function isMessageId(value: unknown): value is string {
@@ -97,9 +109,12 @@ function isTrace(value: unknown): value is string {
   return isText(value) && tracePattern.test(value);
 }
 
-/** A whole number of milliseconds from 0 to 2^53 - 1. */
+/**
+ * A whole number of milliseconds from 0 to the last instant dates can hold:
+ * a later one would make every reading of its clock throw.
+ */
 function isTimeStamp(value: unknown): value is Instant {
-  return typeof value === 'number' && Number.isSafeInteger(value) && value >= 0;
+  return typeof value === 'number' && Number.isInteger(value) && value >= 0 && value <= LAST_INSTANT;
 }
 
 function isFiniteIn(value: unknown, limit: number): value is number {
@@ -171,60 +186,45 @@ export function asSunsetPlace(value: unknown): SunsetPlace | undefined {
 export function asCareEvent(value: unknown): CareEvent | undefined {
   return safely(() => {
     if (!isObject(value)) return undefined;
-    for (const name of Reflect.ownKeys(value)) if (!careMembers.has(name)) return undefined;
-    const kind = ownMember(value, 'kind');
-    const ts = ownMember(value, 'ts');
-    const localDay = ownMember(value, 'localDay');
-    const from = ownMember(value, 'from');
-    const to = ownMember(value, 'to');
-    const act = ownMember(value, 'act');
-    const trace = ownMember(value, 'trace');
-    const messageId = ownMember(value, 'messageId');
-    const clientVersion = ownMember(value, 'clientVersion');
-    if (kind !== 'care' || !isTimeStamp(ts) || !isDay(localDay)) return undefined;
+    const members = membersWithin(value, careMembers);
+    if (members === undefined) return undefined;
+    const { kind, ts, localDay, from, to, act, trace, messageId, clientVersion } = members;
+    if (kind !== 'care' || !isTimeStamp(ts) || !isLocalDay(localDay)) return undefined;
     if (!isKey(from) || !isKey(to)) return undefined;
     if (!isText(act) || !careActs.includes(act) || !isTrace(trace)) return undefined;
     if (!hasOwn(value, 'messageId') || (messageId !== null && !isMessageId(messageId))) return undefined;
     if (!isVersion(clientVersion)) return undefined;
     const hasAmount = hasOwn(value, 'amount');
     if (hasAmount !== (act === 'water')) return undefined;
-    const careAct = act as CareAct;
-    const id = messageId as string | null;
-    // Two literals rather than a spread: every copy of one kind then has one
-    // fixed shape, members in record order, which keeps judging the log fast.
-    if (!hasAmount) {
-      return { kind: 'care', ts: zeroed(ts), localDay, from, to, act: careAct, trace, messageId: id, clientVersion };
+    let amount: number | undefined;
+    if (hasAmount) {
+      const poured = members.amount;
+      if (typeof poured !== 'number' || !(poured >= 0 && poured <= 1)) return undefined;
+      amount = zeroed(poured);
     }
-    const amount = ownMember(value, 'amount');
-    if (typeof amount !== 'number' || !(amount >= 0 && amount <= 1)) return undefined;
-    return {
-      kind: 'care',
+    return careEvent({
       ts: zeroed(ts),
       localDay,
       from,
       to,
-      act: careAct,
+      act: act as CareAct,
       trace,
-      messageId: id,
+      messageId: messageId as string | null,
       clientVersion,
-      amount: zeroed(amount),
-    };
+      amount,
+    });
   });
 }
 
 export function asOpenedPetal(value: unknown): OpenedPetal | undefined {
   return safely(() => {
     if (!isObject(value)) return undefined;
-    for (const name of Reflect.ownKeys(value)) if (!openedMembers.has(name)) return undefined;
-    const kind = ownMember(value, 'kind');
-    const ts = ownMember(value, 'ts');
-    const localDay = ownMember(value, 'localDay');
-    const from = ownMember(value, 'from');
-    const messageId = ownMember(value, 'messageId');
-    const clientVersion = ownMember(value, 'clientVersion');
-    if (kind !== 'sentence-opened' || !isTimeStamp(ts) || !isDay(localDay) || !isKey(from)) return undefined;
+    const members = membersWithin(value, openedMembers);
+    if (members === undefined) return undefined;
+    const { kind, ts, localDay, from, messageId, clientVersion } = members;
+    if (kind !== 'sentence-opened' || !isTimeStamp(ts) || !isLocalDay(localDay) || !isKey(from)) return undefined;
     if (!isMessageId(messageId) || !isVersion(clientVersion)) return undefined;
-    return { kind: 'sentence-opened', ts: zeroed(ts), localDay, from, messageId, clientVersion };
+    return openedPetal({ ts: zeroed(ts), localDay, from, messageId, clientVersion });
   });
 }
 

@@ -127,6 +127,7 @@ describe('importing broken and edge files', () => {
     ['1e400 as ts', edited('"ts":1,', '"ts":1e400,')],
     ['1.5 as ts', edited('"ts":1,', '"ts":1.5,')],
     ['9007199254740992 as ts', edited('"ts":1,', '"ts":9007199254740992,')],
+    ['9007199254740991 as ts, past the last instant dates hold', edited('"ts":1,', '"ts":9007199254740991,')],
     ['1e400 as amount', edited('"amount":0.25', '"amount":1e400')],
     ['a "__proto__" member in an event', edited('{"kind":"care","ts":1,', '{"__proto__":{},"kind":"care","ts":1,')],
     ['a "__proto__" member holding the whole document', `{"__proto__":${fileText()}}`],
@@ -143,7 +144,7 @@ describe('importing broken and edge files', () => {
     ['-0 as ts, which is 0', edited('"ts":1,', '"ts":-0,'), [careAt(0), careAt(2, 'water')]],
     ['a "__proto__" member at the top, ignored', edited('{"format"', '{"__proto__":{"version":7},"format"'), [careAt(1), careAt(2, 'water')]],
     ['deeply nested arrays in an extra top-level member', deepFile({ extra: '@deep' }), [careAt(1), careAt(2, 'water')]],
-    ['2^53 - 1 as ts', edited('"ts":1,', '"ts":9007199254740991,'), [careAt(9007199254740991), careAt(2, 'water')]],
+    ['8.64e15 as ts', edited('"ts":1,', '"ts":8640000000000000,'), [careAt(8.64e15), careAt(2, 'water')]],
   ])('accepts %s and merges it exactly', async (_, text, events) => {
     expect(await store.importRose(JSON.parse(text), keyA)).toEqual({ added: 2, petals: 1 });
     const care = await store.loadCare();

@@ -194,6 +194,21 @@ describe('the care log', () => {
     ]);
     expect(await rawRows(factory, 'events')).toHaveLength(planted.length);
   });
+  it('skips stored rows whose ts lies past the last instant dates hold, with the same warnings', async () => {
+    const { factory, options } = freshDb();
+    const lateCare = careAt(2 ** 53 - 1);
+    const latePetal = petalAt(8.64e15 + 1);
+    await plantEvents(factory, [careAt(1), lateCare, latePetal, careAt(8.64e15), petalAt(8.64e15)]);
+    const store = track(openStore(options, { channel: null }));
+
+    expect(await store.loadCare()).toEqual([careAt(1), careAt(8.64e15)]);
+    expect(await store.loadOpened()).toEqual([petalAt(8.64e15)]);
+    expect(warn.mock.calls).toEqual([
+      ['storage: a care event has an unknown shape; it is skipped, not removed', { id: 2, event: lateCare }],
+      ['storage: an opened petal has an unknown shape; it is skipped, not removed', { id: 3, event: latePetal }],
+    ]);
+    expect(await rawRows(factory, 'events')).toHaveLength(5);
+  });
 });
 
 describe('identity', () => {

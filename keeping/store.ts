@@ -1,6 +1,6 @@
-// The local store: everything the game remembers on this device, in IndexedDB,
-// and the short notices that tell the game's other open pages what changed.
-// Nothing else in the program opens the database.
+// The local store: everything the game remembers on this device, in IndexedDB.
+// Nothing else in the program opens the database. Each write is followed by a
+// notice to the game's other open pages (./notices).
 
 import { unwrap, wrap, type DBSchema, type IDBPDatabase, type IDBPObjectStore, type IDBPTransaction } from 'idb';
 import { mergeCareEvents } from '../model/care';
@@ -22,13 +22,11 @@ import {
   sunsetPlaceKey,
   type Identity,
 } from './records';
+import { changeChannelName, openNotices, type ChangeListener, type Notice } from './notices';
 import { asRoseFile, buildRoseFile, firstOfEach, type RoseFile } from './roseFile';
 
 export const storeVersion = 2;
-export const changeChannelName = `${storeName}-changes`;
-
-export type Notice = 'log' | 'place' | 'gardener';
-export type ChangeListener = (notice: Notice) => unknown;
+export { changeChannelName, type ChangeListener, type Notice };
 
 /** Handed to the database layer; `indexedDB` replaces the page's own (for instance an in-memory one). */
 export type StoreDbOptions = { readonly indexedDB?: IDBFactory };
@@ -69,34 +67,64 @@ interface AmbrinSchema extends DBSchema {
 
 type Database = IDBPDatabase<AmbrinSchema>;
 
-const notices: readonly string[] = ['log', 'place', 'gardener'];
-
 const noop = (): void => {};
 
+// ---------------------------------------------------------------------------
+// The database
+
+/** Opens the database at this version, making or upgrading its tables. */
 function openDatabase(factory: IDBFactory | undefined): Promise<Database> {
   if (factory === undefined) return Promise.reject(new Error('storage: this platform has no IndexedDB'));
-  let request: IDBOpenDBRequest;
-  try {
-    request = factory.open(storeName, storeVersion);
-  } catch (error) {
-    return Promise.reject(error);
-  }
-  request.addEventListener('upgradeneeded', (event) => {
-    const db = request.result;
-    // Version 1 held only the profile; its rows stay as they are.
-    if (event.oldVersion < 1) db.createObjectStore('profile', { keyPath: 'key' });
-    if (event.oldVersion < 2) {
-      db.createObjectStore('events', { keyPath: 'id', autoIncrement: true });
-      db.createObjectStore('keys', { keyPath: 'id' });
-    }
+  return new Promise((resolve, reject) => {
+    const request = factory.open(storeName, storeVersion);
+    request.addEventListener('upgradeneeded', (event) => {
+      const db = request.result;
+      // Version 1 held only the profile; its rows stay as they are.
+      if (event.oldVersion < 1) db.createObjectStore('profile', { keyPath: 'key' });
+      if (event.oldVersion < 2) {
+        db.createObjectStore('events', { keyPath: 'id', autoIncrement: true });
+        db.createObjectStore('keys', { keyPath: 'id' });
+      }
+    });
+    // The tables are the ones made just above, so the schema's names hold.
+    request.addEventListener('success', () => resolve(wrap(request.result) as Database));
+    request.addEventListener('error', () => reject(request.error));
   });
-  return wrap(request) as unknown as Promise<Database>;
 }
 
-/** The kept identity in a "self" row, or null when the row holds none. */
-function identityIn(row: unknown): Identity | null {
-  const candidate = { publicKey: ownMember(row, 'publicKey'), privateKey: ownMember(row, 'privateKey') };
-  return isIdentity(candidate) ? { publicKey: candidate.publicKey, privateKey: candidate.privateKey } : null;
+/** The database, opened on first use and shared; once closed, every use fails. */
+class Connection {
+  private opening: Promise<Database> | undefined;
+  private closed = false;
+
+  constructor(private readonly factory: IDBFactory | undefined) {}
+
+  get isClosed(): boolean {
+    return this.closed;
+  }
+
+  async database(): Promise<Database> {
+    if (this.closed) throw closedError();
+    this.opening ??= openDatabase(this.factory).then((db) => {
+      // Let a later version of the game upgrade the database instead of waiting on this page.
+      db.addEventListener('versionchange', () => db.close());
+      if (this.closed) {
+        db.close();
+        throw closedError();
+      }
+      return db;
+    });
+    return this.opening;
+  }
+
+  close(): void {
+    this.closed = true;
+    this.opening?.then((db) => db.close(), noop);
+  }
+}
+
+function closedError(): Error {
+  return new Error('storage: the store is closed');
 }
 
 /** Aborts a transaction that may already have ended; the caller reports the first error. */
@@ -108,90 +136,28 @@ function abortQuietly(tx: { abort(): void }): void {
   }
 }
 
-export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings): Store {
-  const factory = dbOptions?.indexedDB ?? (globalThis as { indexedDB?: IDBFactory }).indexedDB;
-  const listeners = new Set<ChangeListener>();
-  let closed = false;
-  let opening: Promise<Database> | undefined;
+// ---------------------------------------------------------------------------
+// Profile values and log records, each through its check
 
-  // --- notices -------------------------------------------------------------
+/** Reads and writes checked values; every write tells the other pages. */
+class Tables {
+  constructor(
+    private readonly connection: Connection,
+    private readonly send: (notice: Notice) => void,
+  ) {}
 
-  const channelName = settings?.channel === undefined ? changeChannelName : settings.channel;
-  let channel: BroadcastChannel | null = null;
-  if (channelName !== null && typeof globalThis.BroadcastChannel === 'function') {
-    try {
-      channel = new BroadcastChannel(channelName);
-      channel.addEventListener('message', (event: MessageEvent<unknown>) => receive(event.data));
-    } catch {
-      // A platform that refuses the channel (an opaque origin) simply has none.
-      channel = null;
-    }
+  database(): Promise<Database> {
+    return this.connection.database();
   }
 
-  function receive(data: unknown): void {
-    if (closed || typeof data !== 'string' || !notices.includes(data)) return;
-    for (const listener of [...listeners]) {
-      try {
-        const result = listener(data as Notice);
-        if (result instanceof Promise) result.catch((error: unknown) => listenerFailed(error));
-      } catch (error) {
-        listenerFailed(error);
-      }
-    }
-  }
-
-  function listenerFailed(error: unknown): void {
-    console.error('storage: a listener for changes in another tab failed', error);
-  }
-
-  function send(notice: Notice): void {
-    if (channel === null) return;
-    try {
-      channel.postMessage(notice);
-    } catch (error) {
-      console.warn('storage: could not tell the other tabs about a change; they will see it on their next load', error);
-    }
-  }
-
-  // --- the database --------------------------------------------------------
-
-  function closedError(): Error {
-    return new Error('storage: the store is closed');
-  }
-
-  /** Opens the database on first use (bringing it to version 2) and shares that one opening. */
-  async function database(): Promise<Database> {
-    if (closed) throw closedError();
-    opening ??= openDatabase(factory).then((db) => {
-      // Let a later version of the game upgrade the database instead of waiting on this page.
-      db.addEventListener('versionchange', () => db.close());
-      if (closed) {
-        db.close();
-        throw closedError();
-      }
-      return db;
-    });
-    return opening;
-  }
-
-  async function readProfile(key: string): Promise<{ found: boolean; value: unknown }> {
-    const row = await (await database()).get('profile', key);
+  async readProfile(key: string): Promise<{ found: boolean; value: unknown }> {
+    const row = await (await this.database()).get('profile', key);
     return row === undefined ? { found: false, value: undefined } : { found: true, value: ownMember(row, 'value') };
   }
 
-  async function readEvents(): Promise<EventRow[]> {
-    return (await database()).getAll('events');
-  }
-
-  // --- operations ----------------------------------------------------------
-
   /** One profile value through its check; a value of an unknown shape is warned about, never removed. */
-  async function loadProfile<T>(
-    key: string,
-    check: (value: unknown) => T | undefined,
-    warning: string,
-  ): Promise<T | null> {
-    const { found, value } = await readProfile(key);
+  async loadProfile<T>(key: string, check: (value: unknown) => T | undefined, warning: string): Promise<T | null> {
+    const { found, value } = await this.readProfile(key);
     if (!found) return null;
     const checked = check(value);
     if (checked === undefined) {
@@ -201,7 +167,7 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
     return checked;
   }
 
-  async function saveProfile<T>(
+  async saveProfile<T>(
     key: string,
     value: T,
     check: (value: T) => T | undefined,
@@ -210,18 +176,18 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
   ): Promise<void> {
     const checked = check(value);
     if (checked === undefined) throw new TypeError(refusal);
-    await (await database()).put('profile', { key, value: checked });
-    send(notice);
+    await (await this.database()).put('profile', { key, value: checked });
+    this.send(notice);
   }
 
   /** The log's records of one kind, in log order; a row of an unknown shape is warned about, never removed. */
-  async function loadRecords<T>(
+  async loadRecords<T>(
     ofKind: (kind: unknown) => boolean,
     check: (value: unknown) => T | undefined,
     warning: string,
   ): Promise<T[]> {
     const result: T[] = [];
-    for (const row of await readEvents()) {
+    for (const row of await (await this.database()).getAll('events')) {
       const stored = ownMember(row, 'event');
       if (!ofKind(kindOf(stored))) continue;
       const record = check(stored);
@@ -234,151 +200,155 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
     return result;
   }
 
-  async function appendRecord<T>(value: T, check: (value: T) => T | undefined, refusal: string): Promise<void> {
+  async appendRecord<T>(value: T, check: (value: T) => T | undefined, refusal: string): Promise<void> {
     const checked = check(value);
     if (checked === undefined) throw new TypeError(refusal);
-    await (await database()).add('events', { event: checked });
-    send('log');
+    await (await this.database()).add('events', { event: checked });
+    this.send('log');
   }
 
-  const isOpenedKind = (kind: unknown) => kind === 'sentence-opened';
-
-  const loadSunsetPlace = () =>
-    loadProfile(sunsetPlaceKey, asSunsetPlace, 'storage: the saved sunset place has an unknown shape; asking again');
-
-  const saveSunsetPlace = (place: SunsetPlace) =>
-    saveProfile(
-      sunsetPlaceKey,
-      place,
-      asSunsetPlace,
-      'storage: refusing to save a sunset place of an unknown shape',
-      'place',
-    );
-
-  const loadGardener = () =>
-    loadProfile(gardenerKey, asGardenerLook, 'storage: the saved gardener has an unknown shape; asking again');
-
-  const saveGardener = (look: GardenerLook) =>
-    saveProfile(gardenerKey, look, asGardenerLook, 'storage: refusing to save a gardener of an unknown shape', 'gardener');
-
-  const appendCare = (event: CareEvent) =>
-    appendRecord(event, asCareEvent, 'storage: refusing to append a care event of an unknown shape');
-
-  const loadCare = () =>
-    loadRecords(
-      (kind) => !isOpenedKind(kind),
-      asCareEvent,
-      'storage: a care event has an unknown shape; it is skipped, not removed',
-    );
-
-  const appendOpened = (petal: OpenedPetal) =>
-    appendRecord(petal, asOpenedPetal, 'storage: refusing to append an opened petal of an unknown shape');
-
-  const loadOpened = () =>
-    loadRecords(isOpenedKind, asOpenedPetal, 'storage: an opened petal has an unknown shape; it is skipped, not removed');
-
-  async function keepIdentity(identity: Identity): Promise<Identity> {
-    if (!isIdentity(identity)) throw new TypeError('storage: refusing to keep an identity of an unknown shape');
-    const offered: Identity = { publicKey: identity.publicKey, privateKey: identity.privateKey };
-    const db = await database();
-    // One read-write transaction over `keys`: pages making a key at the same
-    // moment run here one at a time, so the first identity kept wins.
-    const tx = db.transaction('keys', 'readwrite');
-    tx.done.catch(noop);
-    try {
-      const kept = identityIn(await tx.store.get(selfRowId));
-      if (kept !== null) {
-        await tx.done;
-        return kept;
-      }
-      // An add, never a put: a "self" row of any shape is never overwritten.
-      await tx.store.add({ id: selfRowId, publicKey: offered.publicKey, privateKey: offered.privateKey });
-      await tx.done;
-      return offered;
-    } catch (error) {
-      abortQuietly(tx);
-      throw error;
-    }
-  }
-
-  async function loadIdentity(): Promise<Identity | null> {
-    return identityIn(await (await database()).get('keys', selfRowId));
-  }
-
-  async function loadPastKeys(): Promise<KeyList> {
-    const { found, value } = await readProfile(pastKeysKey);
+  async loadPastKeys(): Promise<KeyList> {
+    const { found, value } = await this.readProfile(pastKeysKey);
     if (!found) return [];
     if (isKeyList(value)) return value;
     console.warn('storage: the past keys have an unknown shape; ignoring them', value);
     return [];
   }
+}
 
-  async function exportRose(currentKey: Key): Promise<RoseFile> {
-    const pastKeys = await loadPastKeys();
-    const events = await loadCare();
-    const opened = await loadOpened();
-    return buildRoseFile(currentKey, pastKeys, events, opened);
-  }
+const isOpenedKind = (kind: unknown) => kind === 'sentence-opened';
 
-  async function importRose(file: unknown, currentKey: Key): Promise<ImportCounts> {
-    const doc = asRoseFile(file);
-    if (doc === undefined) throw new TypeError('storage: this file does not hold a rose');
-    const db = await database();
-    // Reads and writes share one read-write transaction, so no other write to
-    // these tables (from this page or another) falls between the duplicate
-    // check and the adding; any failure undoes the whole merge.
-    const tx = db.transaction(['events', 'profile'], 'readwrite');
-    tx.done.catch(noop);
-    // The transaction itself only reports that it aborted; keep the first
-    // request's error, which says why.
-    let cause: unknown;
-    unwrap(tx).addEventListener('error', (event) => {
-      cause ??= (event.target as IDBRequest | null)?.error ?? undefined;
-    });
-    let counts: ImportCounts;
-    try {
-      counts = await mergeInto(tx, doc, currentKey);
+function loadCare(tables: Tables): Promise<CareEvent[]> {
+  return tables.loadRecords(
+    (kind) => !isOpenedKind(kind),
+    asCareEvent,
+    'storage: a care event has an unknown shape; it is skipped, not removed',
+  );
+}
+
+function loadOpened(tables: Tables): Promise<OpenedPetal[]> {
+  return tables.loadRecords(
+    isOpenedKind,
+    asOpenedPetal,
+    'storage: an opened petal has an unknown shape; it is skipped, not removed',
+  );
+}
+
+// ---------------------------------------------------------------------------
+// The device's identity
+
+/** The kept identity in a "self" row, or null when the row holds none. */
+function identityIn(row: unknown): Identity | null {
+  const candidate = { publicKey: ownMember(row, 'publicKey'), privateKey: ownMember(row, 'privateKey') };
+  return isIdentity(candidate) ? { publicKey: candidate.publicKey, privateKey: candidate.privateKey } : null;
+}
+
+async function keepIdentity(db: Database, identity: Identity): Promise<Identity> {
+  const offered: Identity = { publicKey: identity.publicKey, privateKey: identity.privateKey };
+  // One read-write transaction over `keys`: pages making a key at the same
+  // moment run here one at a time, so the first identity kept wins.
+  const tx = db.transaction('keys', 'readwrite');
+  tx.done.catch(noop);
+  try {
+    const kept = identityIn(await tx.store.get(selfRowId));
+    if (kept !== null) {
       await tx.done;
-    } catch (error) {
-      abortQuietly(tx);
-      throw cause ?? error;
+      return kept;
     }
-    send('log');
+    // An add, never a put: a "self" row of any shape is never overwritten.
+    await tx.store.add({ id: selfRowId, publicKey: offered.publicKey, privateKey: offered.privateKey });
+    await tx.done;
+    return offered;
+  } catch (error) {
+    abortQuietly(tx);
+    throw error;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Rose files
+
+async function exportRose(tables: Tables, currentKey: Key): Promise<RoseFile> {
+  const pastKeys = await tables.loadPastKeys();
+  const events = await loadCare(tables);
+  const opened = await loadOpened(tables);
+  return buildRoseFile(currentKey, pastKeys, events, opened);
+}
+
+async function importRose(db: Database, doc: RoseFile, currentKey: Key): Promise<ImportCounts> {
+  // Reads and writes share one read-write transaction, so no other write to
+  // these tables (from this page or another) falls between the duplicate
+  // check and the adding; any failure undoes the whole merge.
+  const tx = db.transaction(['events', 'profile'], 'readwrite');
+  tx.done.catch(noop);
+  // The transaction itself only reports that it aborted; keep the first
+  // request's error, which says why.
+  let cause: unknown;
+  unwrap(tx).addEventListener('error', (event) => {
+    cause ??= (event.target as IDBRequest | null)?.error ?? undefined;
+  });
+  try {
+    const counts = await mergeInto(tx, doc, currentKey);
+    await tx.done;
     return counts;
+  } catch (error) {
+    abortQuietly(tx);
+    throw cause ?? error;
   }
+}
 
-  function onChange(listener: ChangeListener): () => void {
-    listeners.add(listener);
-    return () => {
-      listeners.delete(listener);
-    };
-  }
+// ---------------------------------------------------------------------------
+// The store
 
-  function close(): void {
-    if (closed) return;
-    closed = true;
-    listeners.clear();
-    channel?.close();
-    channel = null;
-    opening?.then((db) => db.close(), noop);
-  }
+export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings): Store {
+  const factory = dbOptions?.indexedDB ?? (globalThis as { indexedDB?: IDBFactory }).indexedDB;
+  const connection = new Connection(factory);
+  const notices = openNotices(settings?.channel === undefined ? changeChannelName : settings.channel);
+  const tables = new Tables(connection, (notice) => notices.send(notice));
 
   return {
-    loadSunsetPlace,
-    saveSunsetPlace,
-    loadGardener,
-    saveGardener,
-    appendCare,
-    loadCare,
-    appendOpened,
-    loadOpened,
-    keepIdentity,
-    loadIdentity,
-    loadPastKeys,
-    exportRose,
-    importRose,
-    onChange,
-    close,
+    loadSunsetPlace: () =>
+      tables.loadProfile(sunsetPlaceKey, asSunsetPlace, 'storage: the saved sunset place has an unknown shape; asking again'),
+    saveSunsetPlace: (place) =>
+      tables.saveProfile(
+        sunsetPlaceKey,
+        place,
+        asSunsetPlace,
+        'storage: refusing to save a sunset place of an unknown shape',
+        'place',
+      ),
+    loadGardener: () =>
+      tables.loadProfile(gardenerKey, asGardenerLook, 'storage: the saved gardener has an unknown shape; asking again'),
+    saveGardener: (look) =>
+      tables.saveProfile(gardenerKey, look, asGardenerLook, 'storage: refusing to save a gardener of an unknown shape', 'gardener'),
+    appendCare: (event) =>
+      tables.appendRecord(event, asCareEvent, 'storage: refusing to append a care event of an unknown shape'),
+    loadCare: () => loadCare(tables),
+    appendOpened: (petal) =>
+      tables.appendRecord(petal, asOpenedPetal, 'storage: refusing to append an opened petal of an unknown shape'),
+    loadOpened: () => loadOpened(tables),
+    async keepIdentity(identity) {
+      if (!isIdentity(identity)) throw new TypeError('storage: refusing to keep an identity of an unknown shape');
+      return keepIdentity(await connection.database(), identity);
+    },
+    async loadIdentity() {
+      return identityIn(await (await connection.database()).get('keys', selfRowId));
+    },
+    loadPastKeys: () => tables.loadPastKeys(),
+    exportRose: (currentKey) => exportRose(tables, currentKey),
+    async importRose(file, currentKey) {
+      const doc = asRoseFile(file);
+      if (doc === undefined) throw new TypeError('storage: this file does not hold a rose');
+      const counts = await importRose(await connection.database(), doc, currentKey);
+      notices.send('log');
+      return counts;
+    },
+    onChange: (listener) => notices.listen(listener),
+    close() {
+      if (connection.isClosed) return;
+      connection.close();
+      notices.close();
+    },
   };
 }
 

@@ -6,7 +6,7 @@
 // V8's "iso8601" calendar turns Julian before 1582-10-15), Latin digits and a
 // 24-hour clock that starts at 0.
 
-import { MS_PER_DAY } from './time';
+import { asText, dateParts, MS_PER_DAY, utcMidnight } from './time';
 
 /** Milliseconds since 1970-01-01T00:00:00Z. */
 export type Instant = number;
@@ -17,54 +17,35 @@ export type LocalDay = string;
 const DAY_PATTERN = /^\d{4}-\d{2}-\d{2}$/;
 const COLON = ':'.charCodeAt(0);
 
-// One formatter per zone name for each cache, kept for the life of the page.
-// A zone the platform does not know makes the constructor throw, so nothing
-// is cached for it.
-const dayFormatters = new Map<string, Intl.DateTimeFormat>();
-const minuteFormatters = new Map<string, Intl.DateTimeFormat>();
+// How each reading is formatted. The era is asked for only to tell years
+// before 1 AD apart: without it the formatter writes 2001 BC as a plain "2001".
+const formats = {
+  day: {
+    locale: 'en-CA',
+    options: { calendar: 'gregory', numberingSystem: 'latn', era: 'short', year: 'numeric', month: '2-digit', day: '2-digit' },
+  },
+  minute: {
+    locale: 'en-GB',
+    options: { calendar: 'gregory', numberingSystem: 'latn', hourCycle: 'h23', hour: '2-digit', minute: '2-digit' },
+  },
+} as const satisfies Record<string, { locale: string; options: Intl.DateTimeFormatOptions }>;
 
-function dayFormatter(timeZone: string): Intl.DateTimeFormat {
-  let formatter = dayFormatters.get(timeZone);
-  if (formatter === undefined) {
-    formatter = new Intl.DateTimeFormat('en-CA', {
-      timeZone,
-      calendar: 'gregory',
-      numberingSystem: 'latn',
-      // The era is asked for only to tell years before 1 AD apart: without
-      // it the formatter writes 2001 BC as a plain "2001".
-      era: 'short',
-      year: 'numeric',
-      month: '2-digit',
-      day: '2-digit',
-    });
-    dayFormatters.set(timeZone, formatter);
-  }
-  return formatter;
-}
+type Reading = keyof typeof formats;
 
-function minuteFormatter(timeZone: string): Intl.DateTimeFormat {
-  let formatter = minuteFormatters.get(timeZone);
-  if (formatter === undefined) {
-    formatter = new Intl.DateTimeFormat('en-GB', {
-      timeZone,
-      calendar: 'gregory',
-      numberingSystem: 'latn',
-      hourCycle: 'h23',
-      hour: '2-digit',
-      minute: '2-digit',
-    });
-    minuteFormatters.set(timeZone, formatter);
-  }
-  return formatter;
-}
+// The formatters of each zone name, each made on first use and kept for the
+// life of the page. A zone the platform does not know makes the constructor
+// throw, so nothing is cached for it.
+const formatters = new Map<string, { [R in Reading]?: Intl.DateTimeFormat }>();
 
-/** Writes any value for an error message without ever throwing itself. */
-function asText(value: unknown): string {
-  try {
-    return String(value);
-  } catch {
-    return Object.prototype.toString.call(value);
-  }
+function formatter(reading: Reading, timeZone: string): Intl.DateTimeFormat {
+  const zone = formatters.get(timeZone);
+  const known = zone?.[reading];
+  if (known !== undefined) return known;
+  const { locale, options } = formats[reading];
+  const made = new Intl.DateTimeFormat(locale, { ...options, timeZone });
+  if (zone === undefined) formatters.set(timeZone, { [reading]: made });
+  else zone[reading] = made;
+  return made;
 }
 
 /** A non-number is reported as NaN, the way the platform would coerce it. */
@@ -79,7 +60,7 @@ function finiteInstant(operation: string, value: unknown): number {
 /** The LocalDay in `timeZone` at `epochMs` (a fraction of a millisecond is dropped toward zero). */
 export function localDay(epochMs: Instant, timeZone: string): LocalDay {
   const instant = finiteInstant('localDay', epochMs);
-  const parts = dayFormatter(timeZone).formatToParts(instant);
+  const parts = formatter('day', timeZone).formatToParts(instant);
   let year: string | undefined;
   let month: string | undefined;
   let day: string | undefined;
@@ -106,10 +87,10 @@ export function localDay(epochMs: Instant, timeZone: string): LocalDay {
 /** The minute of the local 24-hour clock in `timeZone` at `epochMs`, 0 to 1439. */
 export function localMinutes(epochMs: Instant, timeZone: string): number {
   const instant = finiteInstant('localMinutes', epochMs);
-  const formatter = minuteFormatter(timeZone);
+  const minutes = formatter('minute', timeZone);
   // Judging reads the clock of many events; the plain text "HH:MM" costs far
   // less than the parts, which remain the reading for any other shape.
-  const text = formatter.format(instant);
+  const text = minutes.format(instant);
   if (text.length === 5 && text.charCodeAt(2) === COLON) {
     const hour = Number(text.slice(0, 2));
     const minute = Number(text.slice(3, 5));
@@ -117,7 +98,7 @@ export function localMinutes(epochMs: Instant, timeZone: string): number {
   }
   let hour = 0;
   let minute = 0;
-  for (const part of formatter.formatToParts(instant)) {
+  for (const part of minutes.formatToParts(instant)) {
     if (part.type === 'hour') hour = Number(part.value);
     else if (part.type === 'minute') minute = Number(part.value);
   }
@@ -129,26 +110,22 @@ export function isLocalDay(value: unknown): value is LocalDay {
   return typeof value === 'string' && DAY_PATTERN.test(value);
 }
 
-/** UTC midnight of the day's numbers, month and day rolling over as calendar arithmetic does. */
-function utcMidnight(day: LocalDay, shift: number): number {
-  const year = Number(day.slice(0, 4));
-  const month = Number(day.slice(5, 7));
-  const date = Number(day.slice(8, 10));
-  // setUTCFullYear, unlike Date.UTC, keeps years 0 to 99 as written.
-  const moment = new Date(0);
-  return moment.setUTCFullYear(year, month - 1, date + shift);
+/** UTC midnight of the day `shift` days after `day`, month and date rolling over as calendar arithmetic does. */
+function midnightAfter(day: LocalDay, shift: number): number {
+  const { year, month, date } = dateParts(day);
+  return utcMidnight(year, month, date + shift);
 }
 
 /** Whole days from `a` to `b` (negative when `b` is earlier). */
 export function daysBetween(a: LocalDay, b: LocalDay): number {
   if (!isLocalDay(b)) throw new RangeError(`daysBetween: '${asText(b)}' is not a LocalDay`);
   if (!isLocalDay(a)) throw new RangeError(`daysBetween: '${asText(a)}' is not a LocalDay`);
-  return Math.round((utcMidnight(b, 0) - utcMidnight(a, 0)) / MS_PER_DAY);
+  return Math.round((midnightAfter(b, 0) - midnightAfter(a, 0)) / MS_PER_DAY);
 }
 
 /** The LocalDay `n` days after `day` (before it when `n` is negative). */
 export function addDays(day: LocalDay, n: number): LocalDay {
   if (!isLocalDay(day)) throw new RangeError(`addDays: '${asText(day)}' is not a LocalDay`);
   if (!Number.isInteger(n)) throw new RangeError(`addDays: ${asText(n)} is not a whole number of days`);
-  return localDay(utcMidnight(day, n), 'UTC');
+  return localDay(midnightAfter(day, n), 'UTC');
 }

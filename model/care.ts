@@ -3,7 +3,7 @@
 // events. The rose's needs are never stored: anyone can compute them again
 // from the rose's key and the day.
 
-import type { CareAct, CareEvent } from './records';
+import { careEvent, type CareAct, type CareEvent } from './records';
 import { localDay, type Instant, type LocalDay } from './calendar';
 import { unseenByKey } from './merge';
 import { MS_PER_DAY } from './time';
@@ -35,8 +35,6 @@ export const CARE = Object.freeze({
   driftDays: Object.freeze([3, 7] as const),
   blushMinutes: 20,
 });
-
-export { MS_PER_DAY };
 
 export type Stage = 'bud' | 'opening' | 'half-bloom' | 'full-bloom';
 
@@ -212,26 +210,8 @@ export function makeCareEvent(
 ): CareEvent {
   // localDay refuses a now that is not finite before anything is made.
   const day = localDay(now, timeZone);
-  const ts = Math.round(now);
-  // Two literals rather than a spread: one fixed shape per kind of event
-  // keeps the members in record order and property reads fast when judging.
-  if (act === 'water') {
-    return {
-      kind: 'care',
-      ts,
-      localDay: day,
-      from,
-      to,
-      act,
-      trace: 'petal:rose',
-      messageId: null,
-      clientVersion,
-      amount: Math.round(clampAmount(amount) * 100) / 100,
-    };
-  }
-  return {
-    kind: 'care',
-    ts,
+  return careEvent({
+    ts: Math.round(now),
     localDay: day,
     from,
     to,
@@ -239,7 +219,8 @@ export function makeCareEvent(
     trace: 'petal:rose',
     messageId: null,
     clientVersion,
-  };
+    amount: act === 'water' ? Math.round(clampAmount(amount) * 100) / 100 : undefined,
+  });
 }
 
 /** A text naming the care: two events with the same key are the same care. */

@@ -5,7 +5,7 @@ import { addDays, localDay } from './calendar';
 import type { Instant } from './calendar';
 import { sunDay } from './sun';
 import type { SunDay, SunTown } from './sun';
-import { MS_PER_MINUTE as MINUTE_MS } from './time';
+import { MS_PER_MINUTE } from './time';
 
 export const INVITATION = {
   /** The window opens this many minutes before the invitation. */
@@ -57,15 +57,15 @@ export function nextInvitation(now: Instant, town: SunTown): NextInvitation {
 
 /** True from an hour before an invitation to an hour after it, both ends included. */
 export function inInvitationWindow(now: Instant, town: SunTown): boolean {
-  const { at } = nextInvitation(now - INVITATION.afterMinutes * MINUTE_MS, town);
-  return now >= at - INVITATION.beforeMinutes * MINUTE_MS;
+  const { at } = nextInvitation(now - INVITATION.afterMinutes * MS_PER_MINUTE, town);
+  return now >= at - INVITATION.beforeMinutes * MS_PER_MINUTE;
 }
 
 export function lightOfDay(now: Instant, town: SunTown): LightOfDay {
   // Only the current local day's sun counts, never yesterday's.
   const sun = sunDay(localDay(now, town.timeZone), town);
   const near = (t: Instant, before: number, after: number): boolean =>
-    t - before * MINUTE_MS <= now && now <= t + after * MINUTE_MS;
+    t - before * MS_PER_MINUTE <= now && now <= t + after * MS_PER_MINUTE;
   switch (sun.kind) {
     case 'polar-day':
       return near(sun.lowestLight, 60, 60) ? 'golden' : 'day';

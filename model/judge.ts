@@ -5,7 +5,7 @@
 
 import type { CareEvent, OpenedPetal } from './records';
 import { addDays, daysBetween, localDay, localMinutes, type Instant, type LocalDay } from './calendar';
-import { CARE, KeyChances, keyList, pour, stageFor, waterAt, type Stage } from './care';
+import { CARE, KeyChances, keyList, pour, stageFor, waterAt, type MinuteRange, type Stage } from './care';
 import { MS_PER_MINUTE } from './time';
 
 /** The care log as the store gives it; only records of kind "care" are judged. */
@@ -56,8 +56,82 @@ export type RoseState = {
   readonly lastDayOfCare: LocalDay | null;
 };
 
+/** The needs that care meets at most once a day. */
+type DailyNeed = 'weeds' | 'petals' | 'wind';
+
+/** The days on which each daily need has been met. */
+type MetNeeds = { readonly [N in DailyNeed]: Set<LocalDay> };
+
 const BLUSH_MS = CARE.blushMinutes * MS_PER_MINUTE;
 const NO_DAYS: ReadonlySet<LocalDay> = new Set();
+
+// ---------------------------------------------------------------------------
+// The rules, one small function each
+
+function inWind(wind: MinuteRange | null, minute: number): boolean {
+  return wind !== null && wind.start <= minute && minute < wind.end;
+}
+
+/** What the rose needs on `day` at clock `minute`, given her water, stage and the needs met. */
+function needsOn(
+  chances: KeyChances,
+  day: LocalDay,
+  minute: number,
+  water: number,
+  stage: Stage,
+  met: MetNeeds,
+): Needs {
+  return {
+    water: water < CARE.enough,
+    weeds: chances.weeds(day) && !met.weeds.has(day),
+    petals: stage !== 'bud' && chances.petals(day) && !met.petals.has(day),
+    wind: inWind(chances.wind(day), minute) && !met.wind.has(day),
+  };
+}
+
+/** How far she has drifted after `gap` days without care. */
+function driftAfter(gap: number): Drift {
+  const [driftOne, driftTwo] = CARE.driftDays;
+  return gap >= driftTwo ? 2 : gap >= driftOne ? 1 : 0;
+}
+
+function trendOf(drift: Drift, lastDayOfCare: LocalDay | null, today: LocalDay): Trend {
+  if (drift > 0) return 'waiting';
+  // Care today or yesterday.
+  if (lastDayOfCare !== null && daysBetween(lastDayOfCare, today) <= 1) return 'growing';
+  return 'steady';
+}
+
+function moodOf(blushing: boolean, water: number, needs: Needs, drift: Drift): Mood {
+  if (blushing) return 'blushing';
+  if (water > CARE.tooFull) return 'too-full';
+  if (needs.wind) return 'windblown';
+  if (drift > 0) return 'waiting';
+  if (water < CARE.thirsty) return 'thirsty';
+  return 'content';
+}
+
+/** The days of care among today and the six days before it. */
+function warmthOn(days: ReadonlySet<LocalDay>, today: LocalDay): number {
+  const weekStart = addDays(today, -6);
+  let warmth = 0;
+  for (const day of days) if (weekStart <= day && day <= today) warmth++;
+  return warmth;
+}
+
+/** The latest day of care not after today: days dated later count for growth, not for recency. */
+function lastDayOfCareBy(days: ReadonlySet<LocalDay>, today: LocalDay): LocalDay | null {
+  let last: LocalDay | null = null;
+  for (const day of days) if (day <= today && (last === null || day > last)) last = day;
+  return last;
+}
+
+/** Whether a helping act less than the blush's minutes ago (the clock not yet at it does not count) makes her blush. */
+function blushingAt(helpedAt: readonly Instant[], now: Instant): boolean {
+  let recent: Instant | null = null;
+  for (const ts of helpedAt) if (ts <= now && (recent === null || ts > recent)) recent = ts;
+  return recent !== null && now - recent < BLUSH_MS;
+}
 
 /**
  * Whether the days of care earned so far (this key's `days`, plus the other
@@ -76,8 +150,19 @@ function pastBud(days: ReadonlySet<LocalDay>, others: readonly LocalDay[], day: 
   return stageFor(count) !== 'bud';
 }
 
-/** A judgement with the times of the events that helped, in judging order. */
-type Replay = { readonly judgement: Judgement; readonly helpedAt: readonly Instant[] };
+// ---------------------------------------------------------------------------
+// Replaying the log
+
+/** One key's log replayed: the judgement's facts, the met needs by kind, and when help came. */
+type KeyReplay = {
+  readonly judged: readonly JudgedEvent[];
+  readonly days: Set<LocalDay>;
+  readonly water: { readonly level: number; readonly at: Instant | null };
+  readonly met: MetNeeds;
+  readonly firstDay: LocalDay | null;
+  /** The times of the events that helped, in judging order. */
+  readonly helpedAt: readonly Instant[];
+};
 
 /**
  * The care events of the log given to each of `keys`, each list in log
@@ -94,6 +179,44 @@ function careFor(log: CareLog, keys: readonly string[]): Map<string, CareEvent[]
   return byKey;
 }
 
+/** Sorts by `ts` in place unless already in order; the sort is stable, so equal times keep log order. */
+function inTimeOrder(events: CareEvent[]): CareEvent[] {
+  for (let i = 1; i < events.length; i++) {
+    if (events[i - 1].ts > events[i].ts) return events.sort((a, b) => a.ts - b.ts);
+  }
+  return events;
+}
+
+/**
+ * The daily need an act other than watering meets on its day, or null when
+ * it helps nothing. Each need is met at most once a day, so the met days are
+ * asked first: they cost less than the chances.
+ */
+function needMetBy(
+  event: CareEvent,
+  chances: KeyChances,
+  timeZone: string,
+  met: MetNeeds,
+  stillBud: (day: LocalDay) => boolean,
+): DailyNeed | null {
+  const day = event.localDay;
+  switch (event.act) {
+    case 'weed':
+      return !met.weeds.has(day) && chances.weeds(day) ? 'weeds' : null;
+    case 'petals':
+      return !met.petals.has(day) && chances.petals(day) && !stillBud(day) ? 'petals' : null;
+    case 'shade': {
+      if (met.wind.has(day)) return null;
+      const wind = chances.wind(day);
+      // The minute is read in the garden's zone now, not the zone the event was made in.
+      return wind !== null && inWind(wind, localMinutes(event.ts, timeZone)) ? 'wind' : null;
+    }
+    default:
+      // An act the rules do not know never helps.
+      return null;
+  }
+}
+
 /**
  * Replays the care events given to `key` in `ts` order (ties keep log
  * order). The rose state needs only the times of the help, so it leaves
@@ -105,90 +228,76 @@ function replay(
   timeZone: string,
   otherDays: ReadonlySet<LocalDay>,
   listJudged: boolean,
-): Replay {
-  let inOrder = true;
-  for (let i = 1; i < events.length && inOrder; i++) inOrder = events[i - 1].ts <= events[i].ts;
-  // Array sort is stable, so events with the same ts keep their log order.
-  if (!inOrder) events.sort((a, b) => a.ts - b.ts);
-
+): KeyReplay {
+  const chances = new KeyChances(key);
   const days = new Set<LocalDay>();
-  // Needs met, by kind, keyed by the event's own day text: a text caches its
-  // hash, so this costs no new text per event. `met` is made from them after.
-  const weeded = new Set<LocalDay>();
-  const gathered = new Set<LocalDay>();
-  const shaded = new Set<LocalDay>();
-  const metInOrder: string[] = [];
+  const met: MetNeeds = { weeds: new Set(), petals: new Set(), wind: new Set() };
   const judged: JudgedEvent[] = [];
   const helpedAt: Instant[] = [];
+  let others: LocalDay[] | null = null;
+  const stillBud = (day: LocalDay) => !pastBud(days, (others ??= [...otherDays].sort()), day);
   let level: number = CARE.waterStart;
   let at: Instant | null = null;
-  let others: LocalDay[] | null = null;
-  const chances = new KeyChances(key);
 
-  for (const event of events) {
-    const day = event.localDay;
+  for (const event of inTimeOrder(events)) {
     // The water falls up to every event, whatever its act.
     level = waterAt(level, at, event.ts);
     at = event.ts;
-    let helped = false;
-    switch (event.act) {
-      case 'water': {
-        const poured = pour(level, event.amount ?? 0);
-        helped = poured.helps;
-        level = poured.after;
-        break;
-      }
-      case 'weed':
-        if (!weeded.has(day) && chances.weeds(day)) {
-          helped = true;
-          weeded.add(day);
-          metInOrder.push(`${day}|weeds`);
-        }
-        break;
-      case 'petals':
-        if (!gathered.has(day) && chances.petals(day)) {
-          others ??= [...otherDays].sort();
-          if (pastBud(days, others, day)) {
-            helped = true;
-            gathered.add(day);
-            metInOrder.push(`${day}|petals`);
-          }
-        }
-        break;
-      case 'shade':
-        if (!shaded.has(day)) {
-          const wind = chances.wind(day);
-          if (wind !== null) {
-            // The minute is read in the garden's zone now, not the zone the event was made in.
-            const minute = localMinutes(event.ts, timeZone);
-            if (wind.start <= minute && minute < wind.end) {
-              helped = true;
-              shaded.add(day);
-              metInOrder.push(`${day}|wind`);
-            }
-          }
-        }
-        break;
-      default:
-        // An act the rules do not know never helps.
-        break;
+    let helped: boolean;
+    if (event.act === 'water') {
+      const poured = pour(level, event.amount ?? 0);
+      helped = poured.helps;
+      level = poured.after;
+    } else {
+      const need = needMetBy(event, chances, timeZone, met, stillBud);
+      helped = need !== null;
+      if (need !== null) met[need].add(event.localDay);
     }
     if (helped) {
-      days.add(day);
+      days.add(event.localDay);
       helpedAt.push(event.ts);
     }
     if (listJudged) judged.push({ event, helped });
   }
-
-  const judgement: Judgement = {
-    judged,
-    days,
-    water: { level, at },
-    met: new Set(metInOrder),
-    firstDay: events.length > 0 ? events[0].localDay : null,
-  };
-  return { judgement, helpedAt };
+  const firstDay = events.length > 0 ? events[0].localDay : null;
+  return { judged, days, water: { level, at }, met, firstDay, helpedAt };
 }
+
+type Replays = { readonly current: KeyReplay; readonly all: readonly KeyReplay[]; readonly days: Set<LocalDay> };
+
+/** Past keys first, each on its own; then the current key, to which their days count toward growth. */
+function replayAll(log: CareLog, keys: string | readonly string[], timeZone: string, listJudged: boolean): Replays {
+  const list = keyList(keys);
+  const currentKey = currentKeyOf(list);
+  const byKey = careFor(log, list.length > 0 ? list : [currentKey]);
+  // A key named twice shares its list; sorting it again changes nothing.
+  const replayOf = (key: string, otherDays: ReadonlySet<LocalDay>) =>
+    replay(byKey.get(key) ?? [], key, timeZone, otherDays, listJudged);
+  const past = list.slice(1).map((key) => replayOf(key, NO_DAYS));
+  const pastDays = new Set<LocalDay>();
+  for (const replayed of past) for (const day of replayed.days) pastDays.add(day);
+  const current = replayOf(currentKey, pastDays);
+  const days = new Set(pastDays);
+  for (const day of current.days) days.add(day);
+  return { current, all: [current, ...past], days };
+}
+
+function currentKeyOf(list: readonly string[]): string {
+  return list.length > 0 ? list[0] : '';
+}
+
+/** The judgement of a replay, its met needs written as day + "|" + need. */
+function judgementOf(replayed: KeyReplay): Judgement {
+  const met = new Set<string>();
+  for (const need of ['weeds', 'petals', 'wind'] as const) {
+    for (const day of replayed.met[need]) met.add(`${day}|${need}`);
+  }
+  const { judged, days, water, firstDay } = replayed;
+  return { judged, days, water, met, firstDay };
+}
+
+// ---------------------------------------------------------------------------
+// Judging
 
 /** Judges the care events given to `key`, replayed in `ts` order (ties keep log order). */
 export function judgeKey(
@@ -198,44 +307,14 @@ export function judgeKey(
   otherDays: ReadonlySet<LocalDay> = NO_DAYS,
 ): Judgement {
   const events = careFor(log, [key]).get(key) ?? [];
-  return replay(events, key, timeZone, otherDays, true).judgement;
-}
-
-type Replays = AllJudgements & { readonly helpedAt: readonly Instant[] };
-
-function replayAll(log: CareLog, keys: string | readonly string[], timeZone: string, listJudged: boolean): Replays {
-  const list = keyList(keys);
-  const currentKey = list.length > 0 ? list[0] : '';
-  const byKey = careFor(log, list.length > 0 ? list : [currentKey]);
-  // A key named twice shares its list; sorting it again changes nothing.
-  const eventsOf = (key: string) => byKey.get(key) ?? [];
-  const past: Judgement[] = [];
-  const pastDays = new Set<LocalDay>();
-  const helpedAt: Instant[] = [];
-  for (let i = 1; i < list.length; i++) {
-    const { judgement, helpedAt: times } = replay(eventsOf(list[i]), list[i], timeZone, NO_DAYS, listJudged);
-    past.push(judgement);
-    for (const day of judgement.days) pastDays.add(day);
-    for (const time of times) helpedAt.push(time);
-  }
-  // Days earned under past keys count toward the current rose's growth.
-  const { judgement: current, helpedAt: times } = replay(
-    eventsOf(currentKey),
-    currentKey,
-    timeZone,
-    pastDays,
-    listJudged,
-  );
-  for (const time of times) helpedAt.push(time);
-  const days = new Set(pastDays);
-  for (const day of current.days) days.add(day);
-  return { current, all: [current, ...past], days, helpedAt };
+  return judgementOf(replay(events, key, timeZone, otherDays, true));
 }
 
 /** Judges the current key (the first, or "" when there is none) and every past key. */
 export function judgeAll(log: CareLog, keys: string | readonly string[], timeZone: string): AllJudgements {
   const { current, all, days } = replayAll(log, keys, timeZone, true);
-  return { current, all, days };
+  const judgements = all.map(judgementOf);
+  return { current: judgements[0], all: judgements, days };
 }
 
 /** The rose as she is at `now` in the garden's time zone. */
@@ -245,74 +324,32 @@ export function roseState(
   now: Instant,
   timeZone: string,
 ): RoseState {
-  const list = keyList(keys);
-  const currentKey = list.length > 0 ? list[0] : '';
-  const { current, all, days, helpedAt } = replayAll(log, list, timeZone, false);
+  const { current, all, days } = replayAll(log, keys, timeZone, false);
   const today = localDay(now, timeZone);
-
   // Only the current key's water and met needs count.
   const water = waterAt(current.water.level, current.water.at, now);
   const stage = stageFor(days.size);
-
-  let first: LocalDay | null = null;
-  for (const judgement of all) {
-    const day = judgement.firstDay;
-    if (day !== null && (first === null || day < first)) first = day;
-  }
-
-  const chances = new KeyChances(currentKey);
-  const wind = chances.wind(today);
-  const minute = localMinutes(now, timeZone);
-  const needs: Needs = {
-    water: water < CARE.enough,
-    weeds: chances.weeds(today) && !current.met.has(`${today}|weeds`),
-    petals: stage !== 'bud' && chances.petals(today) && !current.met.has(`${today}|petals`),
-    wind:
-      wind !== null && wind.start <= minute && minute < wind.end && !current.met.has(`${today}|wind`),
-  };
-
-  // Days of care dated after today count for growth, not for recency.
-  const weekStart = addDays(today, -6);
-  let lastDayOfCare: LocalDay | null = null;
-  let warmth = 0;
-  for (const day of days) {
-    if (day > today) continue;
-    if (lastDayOfCare === null || day > lastDayOfCare) lastDayOfCare = day;
-    if (day >= weekStart) warmth++;
-  }
-
-  const gap = daysBetween(lastDayOfCare ?? first ?? today, today);
-  const [driftOne, driftTwo] = CARE.driftDays;
-  const drift: Drift = gap >= driftTwo ? 2 : gap >= driftOne ? 1 : 0;
-
-  let trend: Trend;
-  if (drift > 0) trend = 'waiting';
-  else if (lastDayOfCare !== null && daysBetween(lastDayOfCare, today) <= 1) trend = 'growing';
-  else trend = 'steady';
-
-  // The latest care that helped, not counting care the clock has not reached.
-  let recent: Instant | null = null;
-  for (const ts of helpedAt) {
-    if (ts <= now && (recent === null || ts > recent)) recent = ts;
-  }
-
-  let mood: Mood;
-  if (recent !== null && now - recent < BLUSH_MS) mood = 'blushing';
-  else if (water > CARE.tooFull) mood = 'too-full';
-  else if (needs.wind) mood = 'windblown';
-  else if (drift > 0) mood = 'waiting';
-  else if (water < CARE.thirsty) mood = 'thirsty';
-  else mood = 'content';
-
+  const chances = new KeyChances(currentKeyOf(keyList(keys)));
+  const needs = needsOn(chances, today, localMinutes(now, timeZone), water, stage, current.met);
+  const lastDayOfCare = lastDayOfCareBy(days, today);
+  const drift = driftAfter(daysBetween(lastDayOfCare ?? firstDayOf(all) ?? today, today));
+  const blushing = all.some((replayed) => blushingAt(replayed.helpedAt, now));
   return {
     stage,
     drift,
-    mood,
+    mood: moodOf(blushing, water, needs, drift),
     water,
     needs,
     daysOfCare: days.size,
-    warmth,
-    trend,
+    warmth: warmthOn(days, today),
+    trend: trendOf(drift, lastDayOfCare, today),
     lastDayOfCare,
   };
+}
+
+/** The earliest first day among the keys' replays. */
+function firstDayOf(all: readonly KeyReplay[]): LocalDay | null {
+  let first: LocalDay | null = null;
+  for (const { firstDay } of all) if (firstDay !== null && (first === null || firstDay < first)) first = firstDay;
+  return first;
 }

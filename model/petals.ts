@@ -1,7 +1,7 @@
 // Which sentence today's folded petal carries, whether today's petal is already
 // open (and which earlier sentence it recalls), and the opened-petal records.
 
-import type { OpenedPetal } from './records';
+import { openedPetal, type OpenedPetal } from './records';
 import { daysBetween, localDay } from './calendar';
 import type { Instant, LocalDay } from './calendar';
 import { dailyChance, keyList } from './care';
@@ -127,14 +127,7 @@ export function makeOpenedPetal(
 ): OpenedPetal {
   // The day comes from the unrounded instant; this also refuses a bad now or zone.
   const day = localDay(now, timeZone);
-  return {
-    kind: 'sentence-opened',
-    ts: Math.round(now),
-    localDay: day,
-    from,
-    messageId,
-    clientVersion,
-  };
+  return openedPetal({ ts: Math.round(now), localDay: day, from, messageId, clientVersion });
 }
 
 export function openedPetalKey(petal: OpenedPetal): string {

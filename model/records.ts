@@ -1,6 +1,6 @@
 // The game's record shapes: the gardener look and its schema, towns and
-// sunset places, care events and opened petals, key lists. The rules judge
-// these; the keeping modules check, store and read them back.
+// sunset places, care events and opened petals, key lists. The rules make and
+// judge these; the keeping modules check, store and read them back.
 
 import type { Instant, LocalDay } from './calendar';
 
@@ -82,6 +82,26 @@ export type OpenedPetal = {
 /** Past keys, or a rose file's keys. */
 export type KeyList = readonly Key[];
 
+// ---------------------------------------------------------------------------
+// Making records. The rules and the checks both build records here, so an
+// event made now and one read back from storage have one shape per kind,
+// members in record order: judging a long log reads them fast.
+
+/** A care event's members; `amount` is given exactly for "water". */
+export type CareFields = Omit<CareEvent, 'kind'>;
+
+export function careEvent(fields: CareFields): CareEvent {
+  const { ts, localDay, from, to, act, trace, messageId, clientVersion, amount } = fields;
+  // Two literals rather than a spread: a spread would add `amount` in
+  // whatever order the fields came in.
+  if (amount === undefined) return { kind: 'care', ts, localDay, from, to, act, trace, messageId, clientVersion };
+  return { kind: 'care', ts, localDay, from, to, act, trace, messageId, clientVersion, amount };
+}
+
+export function openedPetal(fields: Omit<OpenedPetal, 'kind'>): OpenedPetal {
+  const { ts, localDay, from, messageId, clientVersion } = fields;
+  return { kind: 'sentence-opened', ts, localDay, from, messageId, clientVersion };
+}
 
 // ---------------------------------------------------------------------------
 // Views of the look schema

@@ -4,7 +4,7 @@
 
 import { isLocalDay, localDay } from './calendar';
 import type { Instant, LocalDay } from './calendar';
-import { MS_PER_DAY as DAY_MS, MS_PER_MINUTE as MINUTE_MS } from './time';
+import { asText, dateParts, MS_PER_DAY, MS_PER_MINUTE, utcMidnight } from './time';
 
 /** The parts of a town the sun needs; a town record of the keeping layer fits. */
 export interface SunTown {
@@ -55,7 +55,7 @@ function sinDeg(deg: number): number {
 }
 
 export function solarParameters(x: Instant): SolarParameters {
-  const T = (x / DAY_MS + 2440587.5 - 2451545) / 36525;
+  const T = (x / MS_PER_DAY + 2440587.5 - 2451545) / 36525;
   const l0Raw = 280.46646 + T * (36000.76983 + T * 0.0003032);
   const L0 = ((l0Raw % 360) + 360) % 360;
   const M = 357.52911 + T * (35999.05029 - 0.0001537 * T);
@@ -93,9 +93,9 @@ export function sunriseHourAngleCosine(latitude: number, declination: number): n
 
 /** Solar noon near the UTC midnight `base`, refined twice by the equation of time. */
 export function solarNoon(base: Instant, longitude: number): Instant {
-  let n = base + (720 - 4 * longitude) * MINUTE_MS;
+  let n = base + (720 - 4 * longitude) * MS_PER_MINUTE;
   for (let i = 0; i < 2; i++) {
-    n = base + (720 - 4 * longitude - solarParameters(n).equationOfTime) * MINUTE_MS;
+    n = base + (720 - 4 * longitude - solarParameters(n).equationOfTime) * MS_PER_MINUTE;
   }
   return n;
 }
@@ -113,24 +113,9 @@ export function riseOrSet(
     const p = solarParameters(c);
     const cosH = Math.min(1, Math.max(-1, sunriseHourAngleCosine(latitude, p.declination)));
     const hourAngle = Math.acos(cosH) / RAD;
-    c = base + (720 - 4 * longitude - p.equationOfTime + sign * 4 * hourAngle) * MINUTE_MS;
+    c = base + (720 - 4 * longitude - p.equationOfTime + sign * 4 * hourAngle) * MS_PER_MINUTE;
   }
   return c;
-}
-
-function isLeapYear(year: number): boolean {
-  return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
-}
-
-const MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
-
-/** Writes any value for an error message without ever throwing itself. */
-function asText(value: unknown): string {
-  try {
-    return String(value);
-  } catch {
-    return Object.prototype.toString.call(value);
-  }
 }
 
 function isLatitude(value: unknown): boolean {
@@ -146,11 +131,11 @@ export function sunDayBase(day: LocalDay, town: SunTown): Instant {
   if (!isLocalDay(day)) {
     throw new RangeError(`sunDay: '${asText(day)}' is not a LocalDay (YYYY-MM-DD)`);
   }
-  const year = Number(day.slice(0, 4));
-  const month = Number(day.slice(5, 7));
-  const date = Number(day.slice(8, 10));
-  const monthLength = month === 2 && isLeapYear(year) ? 29 : MONTH_DAYS[month - 1];
-  if (month < 1 || month > 12 || date < 1 || date > monthLength) {
+  const { year, month, date } = dateParts(day);
+  const midnight = utcMidnight(year, month, date);
+  // A date that rolled over into another month does not exist.
+  const made = new Date(midnight);
+  if (made.getUTCMonth() !== month - 1 || made.getUTCDate() !== date) {
     throw new RangeError(`sunDay: ${day} does not exist`);
   }
   if (!isLatitude(town.lat)) {
@@ -159,10 +144,7 @@ export function sunDayBase(day: LocalDay, town: SunTown): Instant {
   if (!isLongitude(town.lon)) {
     throw new RangeError(`sunDay: longitude ${asText(town.lon)} is outside -180..180`);
   }
-  // Date.UTC would read years 0..99 as 1900..1999; setUTCFullYear does not.
-  const midnight = new Date(0);
-  midnight.setUTCFullYear(year, month - 1, date);
-  return midnight.getTime();
+  return midnight;
 }
 
 export function sunDay(day: LocalDay, town: SunTown): SunDay {
@@ -173,7 +155,7 @@ export function sunDay(day: LocalDay, town: SunTown): SunDay {
   for (let moves = 0; moves < 2; moves++) {
     const seen = localDay(noon, town.timeZone);
     if (seen === day) break;
-    base += seen < day ? DAY_MS : -DAY_MS;
+    base += seen < day ? MS_PER_DAY : -MS_PER_DAY;
     noon = solarNoon(base, town.lon);
   }
   const k = sunriseHourAngleCosine(town.lat, solarParameters(noon).declination);
@@ -181,7 +163,7 @@ export function sunDay(day: LocalDay, town: SunTown): SunDay {
     return { kind: 'polar-night', day, solarNoon: noon };
   }
   if (k < -1) {
-    const nextNoon = solarNoon(base + DAY_MS, town.lon);
+    const nextNoon = solarNoon(base + MS_PER_DAY, town.lon);
     return { kind: 'polar-day', day, solarNoon: noon, lowestLight: (noon + nextNoon) / 2 };
   }
   return {

@@ -641,10 +641,22 @@ describe('the look', () => {
         const section = document.getElementById('b-slow')!;
         section.setAttribute('data-tesk-room', 'tesk');
         const style = getComputedStyle(section.querySelector('button')!);
-        return { face: style.backgroundImage, tint: getComputedStyle(section).getPropertyValue('--tesk-tint') };
+        // The tint token holds a light-dark() pair: compare the colour it resolves to.
+        const resolved = (value: string) => {
+          const probe = section.appendChild(document.createElement('span'));
+          probe.style.setProperty('color', value);
+          const colour = getComputedStyle(probe).color;
+          probe.remove();
+          return colour;
+        };
+        return {
+          face: style.backgroundImage,
+          tint: resolved('var(--tesk-tint)'),
+          want: resolved('color-mix(in srgb, #8fa8ff 13%, transparent)'),
+        };
       });
       expect(inner.face).toBe('linear-gradient(rgb(176, 193, 255) 0%, rgb(138, 162, 246) 52%, rgb(106, 131, 224) 100%)');
-      expect(inner.tint).toBe('color-mix(in srgb, #8fa8ff 13%, transparent)');
+      expect(inner.tint).toBe(inner.want);
     });
   });
 
