@@ -4,13 +4,13 @@
 # saved garden (a gardener, a town and 1,000 care events), measured side by
 # side in interleaved runs; also when the first view of the garden shows, the
 # program's size and the packed page's sizes.
-#   bench/window_start.sh [SHELL_BUILD_DIR]   (default build/shell)
+#   [RUNS=N] bench/window_start.sh [SHELL_BUILD_DIR]   (default 9 runs each, build/shell)
 set -uo pipefail
 
 build=${1:-build/shell}
 game=$build/ambrin-tesk
 probe=$build/ambrin-tesk-probe
-runs=9
+runs=${RUNS:-9}
 care_events=1000
 window_tests=$(cd "$(dirname "$0")/../shell/tests/window" && pwd)
 [[ -x $game && -x $probe ]] || { echo "window_start: build the shell first ($game, $probe)" >&2; exit 1; }
@@ -64,5 +64,8 @@ echo "start to first paint, saved garden of $care_events care events, $runs runs
 echo "saved garden / empty store, first paint: $(awk -v s="$saved" -v e="$empty" 'BEGIN {printf "%.2f", s / e}')x (target at most 1.20x)"
 echo "start to the first view shown: empty store median $(column "$work/empty.times" 3) ms, saved garden median $(column "$work/saved.times" 3) ms"
 echo "start to load finished: empty store median $(column "$work/empty.times" 1) ms, saved garden median $(column "$work/saved.times" 1) ms"
+# The page's own share, without the start of the processes.
+to_paint() { awk '{print $2 - $1}' "$1" | median; }
+echo "load finished to first paint: empty store median $(to_paint "$work/empty.times") ms, saved garden median $(to_paint "$work/saved.times") ms"
 echo "program size: $(stat -c %s "$game") bytes ($game, $(stat -c %s "$probe") bytes with the test hook)"
 echo "packed page: $("$probe" --assets | sed 's/^assets: //')"
