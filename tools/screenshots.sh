@@ -29,7 +29,7 @@ printf '[Settings]\ngtk-enable-animations=false\n' >"$XDG_CONFIG_HOME/gtk-4.0/se
 sed "s/FIXED_NOW/$fixed_now/" "$window_tests/clock.js" >"$work/clock.js"
 
 # One start of the program in a copy of HOME_TEMPLATE, playing SCRIPT, then
-# its picture as an 8-bit PNG.
+# its picture as a PNG without metadata, so runs compare byte for byte.
 shoot() { # name home-template script
   local name=$1 home=$work/homes/$1
   mkdir -p "$work/homes"
@@ -38,8 +38,8 @@ shoot() { # name home-template script
   HOME=$home "$probe" --init-script "$work/clock.js" --script "$work/$name.js" --snapshot "$work/$name.png" \
     --timeout 60000 >"$work/$name.log" 2>&1 || fail "$name: the probe ended with status $?"
   grep -q '^result: ' "$work/$name.log" || fail "$name: the script failed"
-  convert "$work/$name.png" -strip -dither FloydSteinberg -colors 256 -define png:exclude-chunks=date,time \
-    "PNG8:$out/$name.png" || fail "$name: cannot write $out/$name.png"
+  convert "$work/$name.png" -strip -alpha off -define png:compression-level=9 -define png:exclude-chunks=date,time \
+    "PNG24:$out/$name.png" || fail "$name: cannot write $out/$name.png"
   echo "screenshots: $out/$name.png ($(stat -c %s "$out/$name.png") bytes)"
 }
 
