@@ -15,10 +15,12 @@ deb="$build/${name}_${version}_${arch}.deb"
 
 rm -rf "$build/deb"
 DESTDIR="$root" cmake --install "$build/shell" --prefix /usr --strip >/dev/null
-# Debian keeps games in /usr/games, which is on every user's PATH.
+# Debian keeps games in /usr/games; the menu entry names it in full, since
+# not every session (root's, some desktops') has that folder on its PATH.
 install -d -m 0755 "$root/usr/games"
 mv "$root/usr/bin/$name" "$root/usr/games/$name"
 rmdir "$root/usr/bin"
+sed -i "s|^Exec=$name\$|Exec=/usr/games/$name|" "$root"/usr/share/applications/*.desktop
 gzip -9n "$root/usr/share/man/man6/$name.6"
 
 doc="$root/usr/share/doc/$name"
