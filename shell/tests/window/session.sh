@@ -2,8 +2,13 @@
 # their own (the visit test, the start-up benchmark, the screenshots):
 #   session NAME   a private work folder, home, runtime and settings folders,
 #                  removed again on exit, and a display server of its own
+#   start_display  a display server of its own, for a script that keeps its
+#                  own work folder ($work) and session name
 #   fail TEXT      says what failed (with the tails of the work folder's
 #                  logs) and ends the script
+#   note TEXT      says what a check saw
+#   json TEXT EXPR a value read from a JSON text (EXPR in Python, on r)
+#   expect WHAT ACTUAL EXPECTED   fails unless the two agree, else notes it
 #   outside TRACE  the lines of an strace log that reach an internet
 #                  address other than loopback
 # No session bus, desktop settings or languages of the machine leak in.
@@ -18,6 +23,17 @@ fail() {
     [[ -s $log ]] && { echo "--- $(basename "$log")" >&2; tail -n 30 "$log" >&2; }
   done
   exit 1
+}
+
+note() { echo "$session_name: $*"; }
+
+json() { # json-text python-expression-on-r
+  python3 -c 'import json, sys; r = json.loads(sys.argv[1]); print(eval(sys.argv[2]))' "$1" "$2"
+}
+
+expect() { # description actual expected
+  [[ $2 == "$3" ]] || fail "$1: got [$2], wanted [$3]"
+  note "$1: $2"
 }
 
 end_session() {
@@ -35,6 +51,10 @@ session() {
   export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config GTK_A11Y=none NO_AT_BRIDGE=1
   export LANG=C.UTF-8
   command -v Xvfb >/dev/null || fail "Xvfb is not installed"
+  start_display
+}
+
+start_display() {
   Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do

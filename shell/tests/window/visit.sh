@@ -12,7 +12,6 @@ probe=$1
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=session.sh
 source "$here/session.sh"
-note() { echo "visit: $*"; }
 
 for tool in strace python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
@@ -36,15 +35,6 @@ play() { # name script-file [more probe arguments]
   grep -q '^result: ' "$work/$name.log" || fail "$name: the probe printed no result (status $status)"
   [[ $status -eq 0 ]] || fail "$name: the probe ended with status $status"
   sed -n 's/^result: //p' "$work/$name.log"
-}
-
-json() { # json-text python-expression-on-r
-  python3 -c 'import json, sys; r = json.loads(sys.argv[1]); print(eval(sys.argv[2]))' "$1" "$2"
-}
-
-expect() { # description actual expected
-  [[ $2 == "$3" ]] || fail "$1: got [$2], wanted [$3]"
-  note "$1: $2"
 }
 
 cat "$here/drive.js" "$here/store-read.js" "$here/visit-first.js" >"$work/first.js"

@@ -18,8 +18,12 @@ if [[ $case_name == single-bus && -z ${AMBRIN_ON_TEST_BUS:-} ]]; then
   command -v dbus-run-session >/dev/null || { echo "FAIL ($case_name): dbus-run-session is not installed" >&2; exit 1; }
   AMBRIN_ON_TEST_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
+
+# fail, note, json, expect, start_display and outside, shared with the other window scripts.
+# shellcheck source=session.sh
+source "$here/session.sh"
+session_name=$case_name
 work=$(mktemp -d /tmp/ambrin-window-XXXXXX)
-xvfb_pid=""
 app_pid=""
 
 cleanup() {
@@ -28,15 +32,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  for log in "$work"/*.log; do
-    [[ -s $log ]] && { echo "--- $(basename "$log")" >&2; tail -n 30 "$log" >&2; }
-  done
-  exit 1
-}
-note() { echo "$case_name: $*"; }
 
 for tool in Xvfb xdotool xwininfo xprop import convert strace python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
@@ -51,17 +46,6 @@ chmod 700 "$work/run"
 unset WAYLAND_DISPLAY GTK_THEME XDG_DATA_HOME XDG_CACHE_HOME XDG_DOWNLOAD_DIR LANGUAGE LC_ALL LC_MESSAGES
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config GTK_A11Y=none NO_AT_BRIDGE=1
 export LANG=C.UTF-8
-
-start_display() {
-  Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-  done
-  [[ -s $work/display ]] || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$work/display")"
-}
 
 # The program's visible top-level window (GTK also makes a hidden leader).
 find_window() {
@@ -113,15 +97,6 @@ run_probe() { # log-name script [more probe arguments]; $prefix may hold a comma
   [[ $status -eq 0 ]] || fail "the probe ended with status $status"
   grep -q '^result: ' "$work/$name.log" || fail "the probe printed no result"
   sed -n 's/^result: //p' "$work/$name.log"
-}
-
-json() { # json-text python-expression-on-r
-  python3 -c 'import json, sys; r = json.loads(sys.argv[1]); print(eval(sys.argv[2]))' "$1" "$2"
-}
-
-expect() { # description actual expected
-  [[ $2 == "$3" ]] || fail "$1: got [$2], wanted [$3]"
-  note "$1: $2"
 }
 
 pixels_of() { # image colour
@@ -340,10 +315,6 @@ DESKTOP
   expect "handed to the system's browser" "$(sort "$work/opened.txt" 2>/dev/null | tr '\n' ' ')" \
     "https://example.com/new-window https://example.com/same-window "
 
-  outside() { # trace -> lines reaching an internet address other than loopback
-    grep -E 'sa_family=AF_INET6?' "$1" |
-      grep -v -E 'inet_addr\("127\.[0-9.]+"\)|inet_pton\(AF_INET6, "::1"|inet_pton\(AF_INET6, "::ffff:127\.'
-  }
   # The check must see a connection when there is one.
   strace -f -qq -e trace=connect,sendto,sendmsg -o "$work/control.txt" \
     timeout 2 bash -c 'exec 3<>/dev/tcp/192.0.2.1/80' 2>/dev/null
