@@ -117,7 +117,11 @@ describe('keep her safe, in the app', () => {
     await picker.locator('input').focus();
     expect(await picker.evaluate((el) => getComputedStyle(el).outlineStyle)).toBe('solid');
     // Opening the chooser from the keyboard presses the picker like a button, and lets it go again.
-    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Space')]);
+    // The page intercepts the chooser only once the listener's request has reached it; a round trip makes
+    // sure it has, so the press cannot open the real dialog first and leave the wait hanging.
+    const chooserShown = page.waitForEvent('filechooser', { timeout: 10_000 });
+    await page.evaluate(() => 0);
+    const [chooser] = await Promise.all([chooserShown, page.keyboard.press('Space')]);
     expect(chooser.isMultiple()).toBe(false);
     expect(await picker.getAttribute('data-pressed')).toBeNull();
     expect(await violations()).toEqual([]);
