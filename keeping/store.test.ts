@@ -173,6 +173,36 @@ describe('the care log', () => {
     ]);
   });
 
+  it('answers the care and the opened petals asked for together from one read of the log', async () => {
+    const { options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    await store.appendCare(careAt(1, 'water'));
+    await store.appendOpened(petalAt(2));
+    const getAll = vi.spyOn(FakeObjectStore.prototype, 'getAll');
+    try {
+      expect(await Promise.all([store.loadCare(), store.loadOpened()])).toEqual([[careAt(1, 'water')], [petalAt(2)]]);
+      expect(getAll).toHaveBeenCalledTimes(1);
+      // Asked for one after the other, each reads anew.
+      await store.loadCare();
+      await store.loadOpened();
+      expect(getAll).toHaveBeenCalledTimes(3);
+    } finally {
+      getAll.mockRestore();
+    }
+  });
+
+  it('shows a write from this page to every read asked for after it, even in the same turn', async () => {
+    const { options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    await store.appendCare(careAt(1));
+    const before = store.loadCare();
+    const appended = store.appendOpened(petalAt(2));
+    const after = store.loadOpened();
+    await appended;
+    expect(await before).toEqual([careAt(1)]);
+    expect(await after).toEqual([petalAt(2)]);
+  });
+
   it('skips bad rows with the exact warnings and never removes them', async () => {
     const { factory, options } = freshDb();
     const noMessage: Record<string, unknown> = { ...petalAt(5) };

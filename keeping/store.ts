@@ -141,6 +141,12 @@ function abortQuietly(tx: { abort(): void }): void {
 
 /** Reads and writes checked values; every write tells the other pages. */
 class Tables {
+  // The log's rows while a read of them is being asked for: the rose screen
+  // asks for the care and the opened petals at once, and one read of the
+  // table (its rows fetched and unpacked once) answers both. A read asked for
+  // in a later turn of the page, or after a write from this page, reads anew.
+  private sharedRows: Promise<unknown[]> | null = null;
+
   constructor(
     private readonly connection: Connection,
     private readonly send: (notice: Notice) => void,
@@ -187,7 +193,7 @@ class Tables {
     warning: string,
   ): Promise<T[]> {
     const result: T[] = [];
-    for (const row of await (await this.database()).getAll('events')) {
+    for (const row of await this.eventRows()) {
       const stored = ownMember(row, 'event');
       if (!ofKind(kindOf(stored))) continue;
       const record = check(stored);
@@ -200,9 +206,26 @@ class Tables {
     return result;
   }
 
+  /** Every row of the log, as stored; reads asked for in the same turn share one. */
+  private eventRows(): Promise<unknown[]> {
+    if (this.sharedRows !== null) return this.sharedRows;
+    const rows = this.database().then((db) => db.getAll('events'));
+    this.sharedRows = rows;
+    queueMicrotask(() => {
+      if (this.sharedRows === rows) this.sharedRows = null;
+    });
+    return rows;
+  }
+
+  /** A write to the log is seen by every read asked for after it. */
+  logChanging(): void {
+    this.sharedRows = null;
+  }
+
   async appendRecord<T>(value: T, check: (value: T) => T | undefined, refusal: string): Promise<void> {
     const checked = check(value);
     if (checked === undefined) throw new TypeError(refusal);
+    this.logChanging();
     await (await this.database()).add('events', { event: checked });
     this.send('log');
   }
@@ -339,6 +362,7 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
     async importRose(file, currentKey) {
       const doc = asRoseFile(file);
       if (doc === undefined) throw new TypeError('storage: this file does not hold a rose');
+      tables.logChanging();
       const counts = await importRose(await connection.database(), doc, currentKey);
       notices.send('log');
       return counts;
