@@ -188,13 +188,51 @@ function inTimeOrder(events: CareEvent[]): CareEvent[] {
 }
 
 /**
+ * A key's chances asked one day at a time. The log is replayed in time
+ * order, so the acts of a day come together and share one reckoning of that
+ * day's needs instead of hashing it again for each act.
+ */
+class DayChances {
+  private day: LocalDay | null = null;
+  private weedy: boolean | undefined;
+  private petalled: boolean | undefined;
+  private windy: MinuteRange | null | undefined;
+
+  constructor(private readonly chances: KeyChances) {}
+
+  weeds(day: LocalDay): boolean {
+    this.turnTo(day);
+    return (this.weedy ??= this.chances.weeds(day));
+  }
+
+  petals(day: LocalDay): boolean {
+    this.turnTo(day);
+    return (this.petalled ??= this.chances.petals(day));
+  }
+
+  wind(day: LocalDay): MinuteRange | null {
+    this.turnTo(day);
+    if (this.windy === undefined) this.windy = this.chances.wind(day);
+    return this.windy;
+  }
+
+  private turnTo(day: LocalDay): void {
+    if (day === this.day) return;
+    this.day = day;
+    this.weedy = undefined;
+    this.petalled = undefined;
+    this.windy = undefined;
+  }
+}
+
+/**
  * The daily need an act other than watering meets on its day, or null when
  * it helps nothing. Each need is met at most once a day, so the met days are
  * asked first: they cost less than the chances.
  */
 function needMetBy(
   event: CareEvent,
-  chances: KeyChances,
+  chances: DayChances,
   timeZone: string,
   met: MetNeeds,
   stillBud: (day: LocalDay) => boolean,
@@ -229,7 +267,7 @@ function replay(
   otherDays: ReadonlySet<LocalDay>,
   listJudged: boolean,
 ): KeyReplay {
-  const chances = new KeyChances(key);
+  const chances = new DayChances(new KeyChances(key));
   const days = new Set<LocalDay>();
   const met: MetNeeds = { weeds: new Set(), petals: new Set(), wind: new Set() };
   const judged: JudgedEvent[] = [];
