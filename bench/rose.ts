@@ -1,14 +1,19 @@
-// The rose screen with a care log of 10,000 events (three years of play), in
+// The rose screen with a care log of 10,000 events (years of play), in
 // Chromium: opening the screen (reads done to the rose on the page) and one
 // act of care (the water button let go to her words and numbers updated).
 //
-//   make build/test-pages/.built && npx tsx bench/rose.ts
+//   make build build/test-pages/.built && npx tsx bench/rose.ts
 //
-// The harness page (tests/pages/rose.html) is served by the program's own
-// loopback server, under the game's content policy.
+// The screen is opened twice over: alone on its harness page
+// (tests/pages/rose.html, the log handed over at once), and on the game's own
+// page over a store seeded with the log, where the reads are the store's.
+// Both are served by the program's own loopback server, under the game's
+// content policy.
 
-import type { Browser } from 'playwright-core';
-import { launchChromium, median, serveTestPages } from './support';
+import { readFileSync } from 'node:fs';
+import type { Browser, BrowserContext } from 'playwright-core';
+import { READS_DONE } from '../views/rose/rose.svelte';
+import { launchChromium, median, root, serveGame, serveTestPages } from './support';
 
 const openings = 9;
 const acts = 31;
@@ -59,6 +64,50 @@ async function careTimes(browser: Browser, url: string): Promise<number[]> {
   return times;
 }
 
+const seedScript = `${root}shell/tests/window/seed.js`;
+const loggedEvents = 10_000;
+
+// On the game's page the screen marks when its reads have answered; the
+// rose counts as shown once she stands on the page, laid out.
+const watchOpening = `(() => {
+  const marks = { shown: 0 };
+  window.roseOpening = marks;
+  new MutationObserver((_, observer) => {
+    if (!document.querySelector('section.rose')) return;
+    void document.body.offsetHeight;
+    marks.shown = performance.now();
+    observer.disconnect();
+  }).observe(document, { childList: true, subtree: true });
+})()`;
+
+/** A context whose store holds a gardener, a town and the care log, as a player's device would. */
+async function seededGame(browser: Browser, url: string): Promise<BrowserContext> {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(url);
+  const seed = readFileSync(seedScript, 'utf8').replaceAll('CARE_EVENTS', String(loggedEvents));
+  const seeded = (await page.evaluate(`(async () => {\n${seed}\n})()`)) as { events: number };
+  if (seeded.events !== loggedEvents) throw new Error('bench: the store was not seeded');
+  await page.close();
+  await context.addInitScript(watchOpening);
+  return context;
+}
+
+type GameOpening = { fromReads: number; fromStart: number };
+
+/** Opens the game's page afresh over the seeded store: from its reads answered, and from the page's start, to the rose on the page. */
+async function openGameOnce(context: BrowserContext, url: string): Promise<GameOpening> {
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.locator('section.rose').waitFor();
+  const [read, shown] = (await page.evaluate(
+    `[performance.getEntriesByName(${JSON.stringify(READS_DONE)})[0]?.startTime ?? NaN, window.roseOpening.shown]`,
+  )) as [number, number];
+  await page.close();
+  if (!(read > 0)) throw new Error('bench: the rose screen made no mark of its reads');
+  return { fromReads: shown - read, fromStart: shown };
+}
+
 async function main(): Promise<void> {
   const server = await serveTestPages('rose.html');
   const browser = await launchChromium();
@@ -70,9 +119,23 @@ async function main(): Promise<void> {
       openedEmpty.push(await openOnce(browser, server.url, 'first'));
     }
     const cared = await careTimes(browser, server.url);
+    const openedGame: GameOpening[] = [];
+    const game = await serveGame();
+    try {
+      const context = await seededGame(browser, game.url);
+      for (let i = 0; i < openings; i++) openedGame.push(await openGameOnce(context, game.url));
+      await context.close();
+    } finally {
+      game.stop();
+    }
     console.log('rose: a care log of 10,000 events, in Chromium');
     console.log(`  opening (reads done to the rose on the page): median ${median(opened).toFixed(1)} ms, worst ${worst(opened).toFixed(1)} ms over ${openings} fresh pages (target 100 ms)`);
     console.log(`    the same with an empty log (the page's own cost): median ${median(openedEmpty).toFixed(1)} ms`);
+    const fromReads = openedGame.map((opening) => opening.fromReads);
+    const fromStart = openedGame.map((opening) => opening.fromStart);
+    console.log(`  on the game's page over a store of ${loggedEvents.toLocaleString('en')} events (the store's reads, their checks and the whole page):`);
+    console.log(`    reads done to the rose on the page: median ${median(fromReads).toFixed(1)} ms, worst ${worst(fromReads).toFixed(1)} ms over ${openings} fresh pages (target 100 ms)`);
+    console.log(`    the page's start to the rose on the page: median ${median(fromStart).toFixed(1)} ms`);
     console.log(`  one act of care (release to words and numbers updated): median ${median(cared).toFixed(2)} ms, worst ${worst(cared).toFixed(2)} ms over ${acts} pours (target 16 ms)`);
   } finally {
     await browser.close();

@@ -16,7 +16,17 @@ export function serveTestPages(page: string): Promise<{ url: string; stop: () =>
   if (!existsSync(server) || !existsSync(`${pages}/${page}`)) {
     throw new Error('bench: build the program and the harness pages first (make build build/test-pages/.built)');
   }
-  const child = spawn(server, ['--port', '0', '--dir', pages], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return serve(['--dir', pages]);
+}
+
+/** Serves the game's own page, the bytes packed into the program. */
+export function serveGame(): Promise<{ url: string; stop: () => void }> {
+  if (!existsSync(server)) throw new Error('bench: build the program first (make build)');
+  return serve([]);
+}
+
+function serve(args: readonly string[]): Promise<{ url: string; stop: () => void }> {
+  const child = spawn(server, ['--port', '0', ...args], { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     createInterface({ input: child.stdout! }).on('line', (line) => {
       const match = /^serving (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(line);

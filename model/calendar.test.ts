@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { addDays, daysBetween, isLocalDay, localDay, localMinutes } from './calendar';
+import { addDays, daysBetween, isLocalDay, localDay, localMinutes, prepareCalendar } from './calendar';
 import { countFormatters } from './testing/countFormatters';
 
 const HOUR = 3_600_000;
@@ -279,6 +279,14 @@ describe('formatter caches', () => {
     expect(built).toBe(3);
     expect(countFormatters(() => localMinutes(0, 'Asia/Kolkata'))).toBe(1);
     expect(countFormatters(() => localMinutes(0, 'Asia/Kolkata'))).toBe(0);
+  });
+
+  it('makes a zone\'s formatters ahead of use, once, and leaves a refused zone for its first use to report', () => {
+    expect(countFormatters(() => prepareCalendar('America/Nome'))).toBe(2);
+    expect(countFormatters(() => localDay(0, 'America/Nome') + localMinutes(0, 'America/Nome'))).toBe(0);
+    expect(countFormatters(() => prepareCalendar('America/Nome'))).toBe(0);
+    expect(() => prepareCalendar('Not/A_Zone')).not.toThrow();
+    expect(() => localDay(0, 'Not/A_Zone')).toThrow(RangeError);
   });
 
   it('caches nothing for a zone the platform refuses', () => {

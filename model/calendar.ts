@@ -48,6 +48,20 @@ function formatter(reading: Reading, timeZone: string): Intl.DateTimeFormat {
   return made;
 }
 
+/**
+ * Makes the zone's formatters ahead of their first use. The first formatter
+ * of a page costs tens of milliseconds while the platform loads its zone
+ * data, best paid while the page waits on something else. A zone the
+ * platform does not know is left for its first real use to report.
+ */
+export function prepareCalendar(timeZone: string): void {
+  try {
+    for (const reading of Object.keys(formats) as Reading[]) formatter(reading, timeZone);
+  } catch {
+    // reported where the zone is first used
+  }
+}
+
 /** A non-number is reported as NaN, the way the platform would coerce it. */
 function finiteInstant(operation: string, value: unknown): number {
   const instant = typeof value === 'number' ? value : Number.NaN;

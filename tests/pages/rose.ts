@@ -15,6 +15,7 @@ import { openStore } from '../../keeping/store';
 import { makeCareEvent } from '../../model/care';
 import type { CareAct, CareEvent } from '../../model/records';
 import RoseScreen from '../../views/rose/RoseScreen.svelte';
+import { READS_DONE } from '../../views/rose/rose.svelte';
 
 /** On 2026-06-20 (UTC) this key makes 3 weeds, 5 fallen petals and wind from 15:07 to 16:37; the day before is calm. */
 const harnessKey = 'harnessRose855'.padEnd(87, 'x');
@@ -62,11 +63,7 @@ function fakeWiring(): Wiring {
       stored.push(event);
     },
     sentences: [],
-    loadOpened: async () => {
-      // Every read is answered at once; this one comes last.
-      marks.read = performance.now();
-      return [];
-    },
+    loadOpened: async () => [],
     appendOpened: async () => {},
     gardener: { load: async () => null, save: async () => {} },
     changes: () => () => {},
@@ -94,7 +91,7 @@ function storeWiring(): Wiring {
   });
 }
 
-const marks = { read: 0, shown: 0 };
+const marks = { shown: 0 };
 const wiring = query.get('wiring') === 'store' ? storeWiring() : fakeWiring();
 const target = document.getElementById('app')!;
 
@@ -113,7 +110,8 @@ Object.assign(window, {
   roseHarness: {
     appended: () => appended.map((event) => ({ act: event.act, amount: event.amount ?? null })),
     gardenerAsked: () => gardenerAsked,
-    marks: () => ({ ...marks }),
+    // Every read is answered at once; the screen marks when it has them all.
+    marks: () => ({ read: performance.getEntriesByName(READS_DONE)[0]?.startTime ?? Number.NaN, shown: marks.shown }),
     flush: () => flushSync(),
   },
 });

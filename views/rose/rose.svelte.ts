@@ -5,7 +5,7 @@
 
 import type { Wiring } from '../../app/services';
 import { copy } from '../../app/copy';
-import { localDay, type LocalDay } from '../../model/calendar';
+import { localDay, prepareCalendar, type LocalDay } from '../../model/calendar';
 import { KeyChances, makeCareEvent, pour, type Pour } from '../../model/care';
 import { inInvitationWindow, lightOfDay, type LightOfDay } from '../../model/invitations';
 import { roseState, type Mood, type RoseState } from '../../model/judge';
@@ -34,6 +34,9 @@ export type RoseLog = Pick<Console, 'error'>;
 export type Judge = typeof roseState;
 
 const NO_PETAL: PetalChoice = Object.freeze({ kind: 'none' });
+
+/** The performance mark made when the screen's first reads have answered. */
+export const READS_DONE = 'rose: reads done';
 
 export class Rose {
   currentKey = $state<Key | null>(null);
@@ -149,6 +152,8 @@ export class Rose {
     Promise.all([wiring.identity(), wiring.loadCare(), wiring.pastKeys(), wiring.loadOpened()]).then(
       ([identity, care, pastKeys, opened]) => {
         if (stopped) return;
+        // Where the opening's own work starts, for a profile or a benchmark.
+        performance.mark(READS_DONE);
         this.care = care;
         this.pastKeys = pastKeys;
         this.opened = opened;
@@ -161,6 +166,8 @@ export class Rose {
         this.kept = false;
       },
     );
+    // Her day and hour are read in the garden's zone as soon as the reads answer.
+    prepareCalendar(this.where.timeZone);
     const clockTimer = setInterval(() => (this.clock = wiring.now()), 30_000);
     const stopListening = wiring.changes?.(() => {
       if (!stopped) this.reload();
