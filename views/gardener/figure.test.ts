@@ -9,6 +9,7 @@ import {
   PIVOT,
   figureColours,
   figureDrawing,
+  fixedColours,
   hairShapes,
   hatShapes,
   legShapes,
@@ -17,6 +18,7 @@ import {
   poseProperties,
   poses,
   poseTool,
+  shapesMarkup,
   type Shape,
 } from './figure';
 
@@ -211,5 +213,37 @@ describe('geometry', () => {
       ...hatShapes(l, colours),
       ...FACE,
     ]);
+  });
+});
+
+describe('the shapes as markup', () => {
+  const ink = fixedColours.outline;
+
+  test.each<[string, Shape, string]>([
+    ['a path with an outline', { kind: 'path', d: 'M0 0L1 1', fill: '#fff' }, `<path d="M0 0L1 1" fill="#fff" stroke="${ink}"/>`],
+    ['a plain circle', { kind: 'circle', cx: 1, cy: -2, r: 3, fill: '#000', plain: true, opacity: 0.5 }, '<circle cx="1" cy="-2" r="3" fill="#000" stroke="none" opacity="0.5"/>'],
+    ['an ellipse', { kind: 'ellipse', cx: 0, cy: 1, rx: 2, ry: 3, fill: '#abc' }, `<ellipse cx="0" cy="1" rx="2" ry="3" fill="#abc" stroke="${ink}"/>`],
+    [
+      'a stroke over its outline',
+      { kind: 'stroke', d: 'M0 0', width: 4, colour: '#123' },
+      `<path d="M0 0" fill="none" stroke="${ink}" stroke-width="7"/><path d="M0 0" fill="none" stroke="#123" stroke-width="4"/>`,
+    ],
+    ['a line without opacity', { kind: 'line', d: 'M1 1', width: 2, colour: '#321' }, '<path d="M1 1" fill="none" stroke="#321" stroke-width="2"/>'],
+  ])('%s', (_, shape, markup) => {
+    expect(shapesMarkup([shape])).toBe(markup);
+  });
+
+  test('escapes every value, so no text can leave its attribute', () => {
+    const markup = shapesMarkup([{ kind: 'path', d: '"/><script>&', fill: '#fff' }]);
+    expect(markup).toBe(`<path d="&quot;/&gt;&lt;script&gt;&amp;" fill="#fff" stroke="${ink}"/>`);
+  });
+
+  test('draws every look and pose with presentation attributes only', () => {
+    for (const pose of poses) {
+      const drawing = figureDrawing(look({ hat: 'straw-hat', hair: 'braids' }), pose);
+      const markup = [drawing.ground, drawing.body, drawing.farArm, drawing.head].map(shapesMarkup).join('');
+      expect(markup).not.toMatch(/style|<script|on\w+=/i);
+      expect(markup.match(/<(path|circle|ellipse) /g)?.length).toBeGreaterThan(10);
+    }
   });
 });

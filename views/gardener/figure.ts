@@ -376,3 +376,54 @@ export function figureDrawing(look: GardenerLook, pose: Pose): FigureDrawing {
     ],
   };
 }
+
+const ESCAPES: Readonly<Record<string, string>> = { '&': '&amp;', '"': '&quot;', '<': '&lt;', '>': '&gt;' };
+
+/** Presentation attributes as markup, every value escaped; an undefined value is left out. */
+function attributes(pairs: readonly (readonly [string, string | number | undefined])[]): string {
+  let text = '';
+  for (const [name, value] of pairs) {
+    if (value !== undefined) text += ` ${name}="${String(value).replace(/[&"<>]/g, (c) => ESCAPES[c])}"`;
+  }
+  return text;
+}
+
+/**
+ * The shapes as SVG markup. The figure's parts are fixed for a look and a
+ * pose, so each part goes into the page as one piece of markup rather than a
+ * block per shape; presentation attributes only, never a style.
+ */
+export function shapesMarkup(list: readonly Shape[]): string {
+  const outline = fixedColours.outline;
+  let markup = '';
+  for (const shape of list) {
+    switch (shape.kind) {
+      case 'path':
+        markup += `<path${attributes([['d', shape.d], ['fill', shape.fill], ['stroke', shape.plain ? 'none' : outline]])}/>`;
+        break;
+      case 'circle':
+        markup += `<circle${attributes([
+          ['cx', shape.cx], ['cy', shape.cy], ['r', shape.r], ['fill', shape.fill],
+          ['stroke', shape.plain ? 'none' : outline], ['opacity', shape.opacity],
+        ])}/>`;
+        break;
+      case 'ellipse':
+        markup += `<ellipse${attributes([
+          ['cx', shape.cx], ['cy', shape.cy], ['rx', shape.rx], ['ry', shape.ry], ['fill', shape.fill],
+          ['stroke', shape.plain ? 'none' : outline],
+        ])}/>`;
+        break;
+      case 'stroke':
+        // A coloured stroke over a wider outline stroke of the same path.
+        markup += `<path${attributes([['d', shape.d], ['fill', 'none'], ['stroke', outline], ['stroke-width', shape.width + 2 * OUTLINE]])}/>`;
+        markup += `<path${attributes([['d', shape.d], ['fill', 'none'], ['stroke', shape.colour], ['stroke-width', shape.width]])}/>`;
+        break;
+      case 'line':
+        markup += `<path${attributes([
+          ['d', shape.d], ['fill', 'none'], ['stroke', shape.colour], ['stroke-width', shape.width], ['opacity', shape.opacity],
+        ])}/>`;
+        break;
+    }
+  }
+  return markup;
+}
