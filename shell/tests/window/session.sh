@@ -12,6 +12,7 @@
 #   outside TRACE  the lines of an strace log that reach an internet
 #                  address other than loopback
 # No session bus, desktop settings or languages of the machine leak in.
+# KEEP_WORK=1 keeps the work folder (pictures, logs) for a look afterwards.
 
 session_name=""
 work=""
@@ -38,7 +39,7 @@ expect() { # description actual expected
 
 end_session() {
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
+  [[ -n ${KEEP_WORK:-} ]] || rm -rf "$work"
 }
 
 session() {
