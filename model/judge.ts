@@ -193,7 +193,8 @@ function inTimeOrder(events: CareEvent[]): CareEvent[] {
  * day's needs instead of hashing it again for each act.
  */
 class DayChances {
-  private day: LocalDay | null = null;
+  // No day is the empty text, so the check below always compares two texts.
+  private day: LocalDay = '';
   private weedy: boolean | undefined;
   private petalled: boolean | undefined;
   private windy: MinuteRange | null | undefined;
