@@ -46,13 +46,7 @@ grep -q "\"events\":$care_events," "$work/seed.log" || fail "seeding: the store 
 "$probe" --init-script "$work/watched.js" --script "$work/gestures.js" \
   --timeout 150000 --hold 4000 >"$work/play.log" 2>&1 &
 app_pid=$!
-window=""
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Ambrin Tesk$' 2>/dev/null | head -n 1)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || fail "no visible window titled \"Ambrin Tesk\""
+window=$(find_window) || exit 1
 
 # The centre of a mark in a picture of the window, as "x y"; nothing when it does not show.
 mark_in() { # picture name

@@ -11,6 +11,8 @@
 #   expect WHAT ACTUAL EXPECTED   fails unless the two agree, else notes it
 #   outside TRACE  the lines of an strace log that reach an internet
 #                  address other than loopback
+#   find_window    the program's visible window, once it shows (the
+#                  program's process is $app_pid)
 # No session bus, desktop settings or languages of the machine leak in.
 # KEEP_WORK=1 keeps the work folder (pictures, logs) for a look afterwards.
 
@@ -69,4 +71,17 @@ start_display() {
 outside() {
   grep -E 'sa_family=AF_INET6?' "$1" |
     grep -v -E 'inet_addr\("127\.[0-9.]+"\)|inet_pton\(AF_INET6, "::1"|inet_pton\(AF_INET6, "::ffff:127\.'
+}
+
+# The program's visible top-level window (GTK also makes a hidden leader).
+find_window() {
+  local window=""
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Ambrin Tesk$' 2>/dev/null | head -n 1)
+    [[ -n $window ]] && break
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
+    sleep 0.1
+  done
+  [[ -n $window ]] || fail "no visible window titled \"Ambrin Tesk\""
+  echo "$window"
 }

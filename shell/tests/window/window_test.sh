@@ -47,19 +47,6 @@ unset WAYLAND_DISPLAY GTK_THEME XDG_DATA_HOME XDG_CACHE_HOME XDG_DOWNLOAD_DIR LA
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config GTK_A11Y=none NO_AT_BRIDGE=1
 export LANG=C.UTF-8
 
-# The program's visible top-level window (GTK also makes a hidden leader).
-find_window() {
-  local window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Ambrin Tesk$' 2>/dev/null | head -n 1)
-    [[ -n $window ]] && break
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its window showed"
-    sleep 0.1
-  done
-  [[ -n $window ]] || fail "no visible window titled \"Ambrin Tesk\""
-  echo "$window"
-}
-
 visible_windows() { xdotool search --onlyvisible --name '^Ambrin Tesk$' 2>/dev/null | wc -l; }
 
 size_of() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
