@@ -257,6 +257,62 @@ function needMetBy(
 }
 
 /**
+ * One key's replay in progress: the water, the days of care, the met needs
+ * and when help came, moved on by each event in `ts` order.
+ */
+class Replayer {
+  readonly days = new Set<LocalDay>();
+  readonly met: MetNeeds = { weeds: new Set(), petals: new Set(), wind: new Set() };
+  readonly judged: JudgedEvent[] = [];
+  readonly helpedAt: Instant[] = [];
+  level: number = CARE.waterStart;
+  at: Instant | null = null;
+  private readonly chances: DayChances;
+  private others: LocalDay[] | null = null;
+  private readonly stillBud = (day: LocalDay) =>
+    !pastBud(this.days, (this.others ??= [...this.otherDays].sort()), day);
+
+  constructor(
+    key: string,
+    private readonly timeZone: string,
+    private readonly otherDays: ReadonlySet<LocalDay>,
+    private readonly listJudged: boolean,
+  ) {
+    this.chances = new DayChances(new KeyChances(key));
+  }
+
+  /** Judges `events[from]` up to, not including, `events[to]`. */
+  take(events: readonly CareEvent[], from: number, to: number): void {
+    for (let i = from; i < to; i++) {
+      const event = events[i];
+      // The water falls up to every event, whatever its act.
+      this.level = waterAt(this.level, this.at, event.ts);
+      this.at = event.ts;
+      let helped: boolean;
+      if (event.act === 'water') {
+        const poured = pour(this.level, event.amount ?? 0);
+        helped = poured.helps;
+        this.level = poured.after;
+      } else {
+        const need = needMetBy(event, this.chances, this.timeZone, this.met, this.stillBud);
+        helped = need !== null;
+        if (need !== null) this.met[need].add(event.localDay);
+      }
+      if (helped) {
+        this.days.add(event.localDay);
+        this.helpedAt.push(event.ts);
+      }
+      if (this.listJudged) this.judged.push({ event, helped });
+    }
+  }
+}
+
+// Events are judged a block at a time: a long log then never keeps one call
+// running for thousands of rounds, which would make the engine compile the
+// call anew while it runs, and the block's code is made fast between blocks.
+const REPLAY_BLOCK = 256;
+
+/**
  * Replays the care events given to `key` in `ts` order (ties keep log
  * order). The rose state needs only the times of the help, so it leaves
  * `judged` empty rather than make an entry for every event of a long log.
@@ -268,36 +324,12 @@ function replay(
   otherDays: ReadonlySet<LocalDay>,
   listJudged: boolean,
 ): KeyReplay {
-  const chances = new DayChances(new KeyChances(key));
-  const days = new Set<LocalDay>();
-  const met: MetNeeds = { weeds: new Set(), petals: new Set(), wind: new Set() };
-  const judged: JudgedEvent[] = [];
-  const helpedAt: Instant[] = [];
-  let others: LocalDay[] | null = null;
-  const stillBud = (day: LocalDay) => !pastBud(days, (others ??= [...otherDays].sort()), day);
-  let level: number = CARE.waterStart;
-  let at: Instant | null = null;
-
-  for (const event of inTimeOrder(events)) {
-    // The water falls up to every event, whatever its act.
-    level = waterAt(level, at, event.ts);
-    at = event.ts;
-    let helped: boolean;
-    if (event.act === 'water') {
-      const poured = pour(level, event.amount ?? 0);
-      helped = poured.helps;
-      level = poured.after;
-    } else {
-      const need = needMetBy(event, chances, timeZone, met, stillBud);
-      helped = need !== null;
-      if (need !== null) met[need].add(event.localDay);
-    }
-    if (helped) {
-      days.add(event.localDay);
-      helpedAt.push(event.ts);
-    }
-    if (listJudged) judged.push({ event, helped });
+  const replayer = new Replayer(key, timeZone, otherDays, listJudged);
+  const ordered = inTimeOrder(events);
+  for (let from = 0; from < ordered.length; from += REPLAY_BLOCK) {
+    replayer.take(ordered, from, Math.min(ordered.length, from + REPLAY_BLOCK));
   }
+  const { judged, days, level, at, met, helpedAt } = replayer;
   const firstDay = events.length > 0 ? events[0].localDay : null;
   return { judged, days, water: { level, at }, met, firstDay, helpedAt };
 }
