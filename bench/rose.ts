@@ -69,16 +69,7 @@ const loggedEvents = 10_000;
 
 // On the game's page the screen marks when its reads have answered; the
 // rose counts as shown once she stands on the page, laid out.
-const watchOpening = `(() => {
-  const marks = { shown: 0 };
-  window.roseOpening = marks;
-  new MutationObserver((_, observer) => {
-    if (!document.querySelector('section.rose')) return;
-    void document.body.offsetHeight;
-    marks.shown = performance.now();
-    observer.disconnect();
-  }).observe(document, { childList: true, subtree: true });
-})()`;
+const watchOpening = readFileSync(`${root}bench/rose-opening.js`, 'utf8');
 
 /** A context whose store holds a gardener, a town and the care log, as a player's device would. */
 async function seededGame(browser: Browser, url: string): Promise<BrowserContext> {
