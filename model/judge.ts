@@ -126,11 +126,15 @@ function lastDayOfCareBy(days: ReadonlySet<LocalDay>, today: LocalDay): LocalDay
   return last;
 }
 
-/** Whether a helping act less than the blush's minutes ago (the clock not yet at it does not count) makes her blush. */
+/**
+ * Whether a helping act less than the blush's minutes ago (the clock not yet
+ * at it does not count) makes her blush. `helpedAt` is in time order, so the
+ * latest help up to now is the last one not after it.
+ */
 function blushingAt(helpedAt: readonly Instant[], now: Instant): boolean {
-  let recent: Instant | null = null;
-  for (const ts of helpedAt) if (ts <= now && (recent === null || ts > recent)) recent = ts;
-  return recent !== null && now - recent < BLUSH_MS;
+  let i = helpedAt.length - 1;
+  while (i >= 0 && helpedAt[i] > now) i--;
+  return i >= 0 && now - helpedAt[i] < BLUSH_MS;
 }
 
 /**
@@ -160,7 +164,7 @@ type KeyReplay = {
   readonly water: { readonly level: number; readonly at: Instant | null };
   readonly met: MetNeeds;
   readonly firstDay: LocalDay | null;
-  /** The times of the events that helped, in judging order. */
+  /** The times of the events that helped, in judging order, which is time order. */
   readonly helpedAt: readonly Instant[];
 };
 
