@@ -16,7 +16,7 @@ APT_PACKAGES := build-essential cmake pkg-config libwebkitgtk-6.0-dev libgtk-4-d
 	xvfb xauth x11-utils xdotool imagemagick strace dbus chromium python3 \
 	desktop-file-utils appstream dpkg-dev fakeroot lintian
 
-PAGE_SOURCES := $(shell find page app model keeping places views controls -type f 2>/dev/null) \
+PAGE_SOURCES := $(shell find page app copy model keeping places views controls -type f 2>/dev/null) \
 	package.json package-lock.json vite.config.ts tsconfig.json
 TEST_PAGE_SOURCES := $(PAGE_SOURCES) $(shell find tests/pages -type f 2>/dev/null) vite.test-pages.config.ts
 

@@ -14,7 +14,7 @@ export default defineConfig({
         test: {
           name: 'node',
           environment: 'node',
-          include: ['{model,keeping,places,app,views,controls,tools}/**/*.test.ts', 'tests/node/**/*.test.ts'],
+          include: ['{model,keeping,places,copy,controls,views,app,tools}/**/*.test.ts'],
         },
       },
       {

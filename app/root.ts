@@ -1,7 +1,7 @@
 import { mount } from 'svelte';
 import { identityForViews } from '../keeping/identity';
 import { openStore } from '../keeping/store';
-import { guessTown } from '../places/zoneGuess';
+import { guessTown } from '../places/zone-guess';
 import { letterText } from './letter-text';
 import Shell from './Shell.svelte';
 import { makeUpdateCheck } from './update';

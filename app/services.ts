@@ -4,7 +4,7 @@
 
 import type { ViewIdentity } from '../keeping/identity';
 import type { CareEvent, GardenerLook, Key, KeyList, OpenedPetal, SunsetPlace, Town } from '../model/records';
-import type { RoseFile } from '../keeping/roseFile';
+import type { RoseFile } from '../keeping/rose-file';
 import type { ImportCounts } from '../keeping/store';
 import type { Sentence } from '../model/petals';
 

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CareEvent, Town } from '../model/records';
 import type { ChangeListener, Store } from '../keeping/store';
-import { guessTown } from '../places/zoneGuess';
-import type { CatalogueModule } from '../places/loadCatalogue';
+import { guessTown } from '../places/zone-guess';
+import type { CatalogueModule } from '../places/load-catalogue';
 import {
   importCatalogue,
   makeKeeping,

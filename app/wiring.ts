@@ -7,7 +7,7 @@ import type { ViewIdentity } from '../keeping/identity';
 import type { Town } from '../model/records';
 import type { Store } from '../keeping/store';
 import type { Sentence } from '../model/petals';
-import { catalogueLoader, type CatalogueModule } from '../places/loadCatalogue';
+import { catalogueLoader, type CatalogueModule } from '../places/load-catalogue';
 import type {
   ChangesOperation,
   KeepingAnswer,

@@ -9,7 +9,7 @@ import type { CareAct, CareEvent } from '../model/records';
 import { addDays, localDay, localMinutes } from '../model/calendar';
 import { dailyChance, makeCareEvent } from '../model/care';
 import { roseState } from '../model/judge';
-import { countFormatters } from '../model/testing/countFormatters';
+import { countFormatters } from '../model/testing/count-formatters';
 
 const CURRENT = 'cUrrentKey0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_0123456789ab';
 const PAST_ONE = 'pastOneKey0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_0123456789ab';

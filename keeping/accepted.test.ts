@@ -11,7 +11,7 @@ import { judgeAll, roseState } from '../model/judge';
 import { petalChoice, type Sentence } from '../model/petals';
 import type { CareAct, CareEvent, OpenedPetal, SunsetPlace } from '../model/records';
 import { LAST_INSTANT } from '../model/time';
-import { asCareEvent, asOpenedPetal, asSunsetPlace } from './records';
+import { asCareEvent, asOpenedPetal, asSunsetPlace } from './checks';
 
 // The edges of ts are the check's own: the candidates past the last instant
 // dates hold are offered too, and the rules must cope with whatever passes.

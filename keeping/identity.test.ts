@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { encodeKey, identityForViews, makeIdentity, type IdentityKeeping } from './identity';
-import type { Identity } from './records';
-import { isIdentity } from './records';
+import type { Identity } from './checks';
+import { isIdentity } from './checks';
 import { openStore, type Store } from './store';
-import { freshDb, openRaw } from './testing/fakeDb';
+import { freshDb, openRaw } from './testing/fake-db';
 
 let stores: Store[] = [];
 let error: ReturnType<typeof vi.spyOn>;

@@ -3,7 +3,7 @@
 // rose; the private key stays a non-extractable key object.
 
 import type { Key } from '../model/records';
-import type { Identity } from './records';
+import type { Identity } from './checks';
 import type { Store } from './store';
 
 /** What the views get: the public key, and whether the store kept it. */

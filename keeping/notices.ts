@@ -2,7 +2,7 @@
 // store, over a broadcast channel. A page hears only the others' notices,
 // never its own.
 
-import { storeName } from './records';
+import { storeName } from './checks';
 
 export const changeChannelName = `${storeName}-changes`;
 

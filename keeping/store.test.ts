@@ -1,10 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CareEvent, GardenerLook, OpenedPetal, SunsetPlace } from '../model/records';
-import type { Identity } from './records';
+import type { Identity } from './checks';
 import { defaultGardenerLook } from '../model/records';
 import { openStore, type Notice, type Store, type StoreSettings } from './store';
-import { FakeObjectStore, freshDb, openRaw, rawRows } from './testing/fakeDb';
-import { writeRoseFile } from './roseFile';
+import { FakeObjectStore, freshDb, openRaw, rawRows } from './testing/fake-db';
+import { writeRoseFile } from './rose-file';
 
 const keyA = 'A'.repeat(87);
 const keyB = 'B'.repeat(87);

@@ -21,9 +21,9 @@ import {
   storeName,
   sunsetPlaceKey,
   type Identity,
-} from './records';
+} from './checks';
 import { changeChannelName, openNotices, type ChangeListener, type Notice } from './notices';
-import { asRoseFile, buildRoseFile, firstOfEach, type RoseFile } from './roseFile';
+import { asRoseFile, buildRoseFile, firstOfEach, type RoseFile } from './rose-file';
 
 export const storeVersion = 2;
 export { changeChannelName, type ChangeListener, type Notice };

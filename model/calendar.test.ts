@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { addDays, daysBetween, isLocalDay, localDay, localMinutes, prepareCalendar } from './calendar';
-import { countFormatters } from './testing/countFormatters';
+import { countFormatters } from './testing/count-formatters';
 
 const HOUR = 3_600_000;
 const DAY = 86_400_000;

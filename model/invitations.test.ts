@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { INVITATION, inInvitationWindow, invitationAt, lightOfDay, nextInvitation, nextSunEvent } from './invitations';
 import { sunDay } from './sun';
 import type { SunTown } from './sun';
-import { atWallClock, wallClock } from './testing/wallClock';
+import { atWallClock, wallClock } from './testing/wall-clock';
 
 const prague: SunTown = { lat: 50.09, lon: 14.46, timeZone: 'Europe/Prague' };
 const tromso: SunTown = { lat: 69.64, lon: 18.99, timeZone: 'Europe/Oslo' };

@@ -9,7 +9,7 @@ import {
   sentenceOrder,
 } from './petals';
 import type { Sentence } from './petals';
-import { atWallClock } from './testing/wallClock';
+import { atWallClock } from './testing/wall-clock';
 
 const ZONE = 'Europe/Prague';
 const ME = 'k'.repeat(43) + 'A'.repeat(44);

@@ -10,7 +10,7 @@ import {
   sunriseHourAngleCosine,
 } from './sun';
 import type { SunDay, SunTown } from './sun';
-import { wallClock } from './testing/wallClock';
+import { wallClock } from './testing/wall-clock';
 
 const prague: SunTown = { lat: 50.09, lon: 14.46, timeZone: 'Europe/Prague' };
 const equator: SunTown = { lat: 0, lon: 0, timeZone: 'UTC' };

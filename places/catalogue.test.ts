@@ -1,7 +1,7 @@
 import { describe, expect, test, vi } from 'vitest';
 import type { Town } from '../model/records';
-import { asSunsetPlace } from '../keeping/records';
-import * as data from './catalogueData';
+import { asSunsetPlace } from '../keeping/checks';
+import * as data from './catalogue-data';
 import { allTowns, buildSearchIndex, catalogueTables, normalize, normalizePieces, searchTowns } from './catalogue';
 import { unknownZones } from './testing/zones';
 

@@ -1,9 +1,9 @@
 // The town catalogue and its search. This module and its data are the page's
 // separate chunk: the page reaches it only through a dynamic import on the
-// first search (see loadCatalogue.ts).
+// first search (see load-catalogue.ts).
 
 import type { Town } from '../model/records';
-import * as data from './catalogueData';
+import * as data from './catalogue-data';
 
 /** One catalogue row; the row refers to its country and zone by index. */
 export type CatalogueRow = {

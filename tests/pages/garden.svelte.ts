@@ -3,8 +3,8 @@
 import '../../page/style.css';
 import './garden.css';
 import { mount } from 'svelte';
-import GardenScene from '../../views/garden/GardenScene.svelte';
-import type { Act } from '../../views/garden/walker.svelte';
+import GardenScene from '../../views/rose/garden/GardenScene.svelte';
+import type { Act } from '../../views/rose/garden/walker.svelte';
 import type { LightOfDay } from '../../model/invitations';
 import { defaultGardenerLook, type GardenerLook } from '../../model/records';
 import blushing from '../../views/rose/pictures/blushing.svg';

@@ -1,7 +1,7 @@
 // The local store, the rose file and the identity work on a bare page, so a
 // browser test can drive them across pages and reloads of one origin.
 import { identityForViews, makeIdentity } from '../../keeping/identity';
-import { asRoseFile, writeRoseFile } from '../../keeping/roseFile';
+import { asRoseFile, writeRoseFile } from '../../keeping/rose-file';
 import { openStore, type Notice } from '../../keeping/store';
 
 const store = openStore();

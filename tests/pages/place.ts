@@ -9,7 +9,7 @@ import Shell from '../../app/Shell.svelte';
 import { importCatalogue, makeSunsetServices } from '../../app/wiring';
 import { openStore } from '../../keeping/store';
 import type { Town } from '../../model/records';
-import { guessTown } from '../../places/zoneGuess';
+import { guessTown } from '../../places/zone-guess';
 
 const query = new URLSearchParams(location.search);
 const store = openStore();

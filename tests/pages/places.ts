@@ -1,8 +1,8 @@
 // The town search as the page makes it: the catalogue is a chunk of its own,
 // loaded through the shared loader on the first search. The zone guess is
 // here too, to show that it needs no catalogue.
-import { catalogueLoader } from '../../places/loadCatalogue';
-import { guessTown } from '../../places/zoneGuess';
+import { catalogueLoader } from '../../places/load-catalogue';
+import { guessTown } from '../../places/zone-guess';
 
 const search = catalogueLoader(() => import('../../places/catalogue'));
 

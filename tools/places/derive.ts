@@ -1,6 +1,6 @@
 // Derives the town catalogue and the zone guess table from the source data in
 // places/data, and writes them as the generated modules
-// places/catalogueData.ts and places/zoneGuessData.ts.
+// places/catalogue-data.ts and places/zone-guess-data.ts.
 //
 //   npx tsx tools/places/derive.ts          write the generated modules
 //   npx tsx tools/places/derive.ts --check  fail when they are out of date
@@ -327,8 +327,8 @@ export function renderZoneGuessModule(guesses: ZoneGuesses): string {
 const root = fileURLToPath(new URL('../../', import.meta.url));
 export const sourcePath = `${root}places/data/ne_10m_populated_places_5.0.0.json`;
 export const zoneTabPath = `${root}places/data/zone.tab`;
-export const catalogueModulePath = `${root}places/catalogueData.ts`;
-export const zoneGuessModulePath = `${root}places/zoneGuessData.ts`;
+export const catalogueModulePath = `${root}places/catalogue-data.ts`;
+export const zoneGuessModulePath = `${root}places/zone-guess-data.ts`;
 
 export function loadSources(): { places: SourcePlace[]; zoneTab: ZoneTabEntry[] } {
   return {

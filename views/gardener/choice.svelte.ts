@@ -1,7 +1,7 @@
 // The gardener choice's decisions: the pending look the player is putting
 // together, and the groups of options it offers, one per look property.
 
-import { lookupText, copy } from '../../app/copy';
+import { lookupText, copy } from '../../copy/deck';
 import {
   defaultGardenerLook,
   lookProperties,

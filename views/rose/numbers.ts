@@ -1,6 +1,6 @@
 // Her numbers as the list under the rose shows them.
 
-import { copy } from '../../app/copy';
+import { copy } from '../../copy/deck';
 import type { RoseState } from '../../model/judge';
 
 /** The water as a whole percentage: clamped to 0..1, halves rounded up (as Math.round does). */

@@ -4,7 +4,7 @@
 // preview, the meter and the pour line follow it.
 
 import type { Wiring } from '../../app/services';
-import { copy } from '../../app/copy';
+import { copy } from '../../copy/deck';
 import { localDay, prepareCalendar, type LocalDay } from '../../model/calendar';
 import { KeyChances, makeCareEvent, pour, type Pour } from '../../model/care';
 import { inInvitationWindow, lightOfDay, type LightOfDay } from '../../model/invitations';

@@ -3,7 +3,7 @@
 // then her most pressing need, then her petal; after days away she greets
 // the player first.
 
-import { copy } from '../../app/copy';
+import { copy } from '../../copy/deck';
 import type { Stage } from '../../model/care';
 import type { Mood, RoseState } from '../../model/judge';
 import type { PetalChoice } from '../../model/petals';

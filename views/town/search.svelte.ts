@@ -3,7 +3,7 @@
 // answers arrive. A blank text makes no search.
 
 import type { Town } from '../../model/records';
-import { copy } from '../../app/copy';
+import { copy } from '../../copy/deck';
 
 export type TownSearchOperation = (text: string) => Promise<readonly Town[]>;
 

@@ -115,15 +115,15 @@ wait_for_colours() { # window background heading
 # sunset caught halfway. SNAPSHOTS=dir keeps the picture.
 place_case() {
   start_display
-  for script in place_visit place_chair; do cat "$here/drive.js" "$here/$script.js" >"$work/$script.js"; done
-  first=$(run_probe place-first "$work/place_visit.js")
+  for script in place-visit place-chair; do cat "$here/drive.js" "$here/$script.js" >"$work/$script.js"; done
+  first=$(run_probe place-first "$work/place-visit.js")
   expect "first start asks for the gardener" "$(json "$first" 'r["before"]["gardenerChoice"]')" "1"
   expect "after the first visit" "$(json "$first" 'r["after"]["sunset"] is not None and " in Prague." in r["after"]["sunset"]')" "True"
   expect "focus after choosing" "$(json "$first" 'r["focus"]')" "sun"
-  again=$(run_probe place-again "$work/place_visit.js")
+  again=$(run_probe place-again "$work/place-visit.js")
   expect "after a restart, no choice asked" "$(json "$again" '(r["before"]["gardenerChoice"], r["before"]["townChoice"])')" "(0, 0)"
   expect "after a restart, the town kept" "$(json "$again" '" in Prague." in r["before"]["sunset"]')" "True"
-  chair=$(run_probe place-chair "$work/place_chair.js" --snapshot "$work/chair.png")
+  chair=$(run_probe place-chair "$work/place-chair.js" --snapshot "$work/chair.png")
   expect "chair scene focused" "$(json "$chair" 'r["focused"]')" "True"
   expect "sky and sun animated" "$(json "$chair" 'r["animations"] >= 2 and r["sun"]')" "True"
   [[ -s $work/chair.png ]] || fail "no snapshot of the chair scene"

@@ -14,9 +14,9 @@ const frames: readonly { folder: string; viewBox: string; names: readonly string
     names: ['bud', 'opening', 'half-bloom', 'full-bloom', 'thirsty', 'too-full', 'windblown', 'blushing', 'waiting'],
   },
   // The chair scene's frame is two wide to three high; its horizon lies 40% down.
-  { folder: 'chair/pictures', viewBox: '0 0 400 600', names: ['garden-dusk'] },
-  { folder: 'chair/pictures', viewBox: '0 0 200 240', names: ['chair'] },
-  { folder: 'petal/pictures', viewBox: '0 0 512 512', names: ['folded'] },
+  { folder: 'sun/chair/pictures', viewBox: '0 0 400 600', names: ['garden-dusk'] },
+  { folder: 'sun/chair/pictures', viewBox: '0 0 200 240', names: ['chair'] },
+  { folder: 'rose/petal/pictures', viewBox: '0 0 512 512', names: ['folded'] },
 ];
 
 interface Element {

@@ -1,8 +1,8 @@
 import { describe, expect, test } from 'vitest';
-import { localDay } from '../../model/calendar';
-import type { Town } from '../../model/records';
-import { atWallClock, wallClock } from '../../model/testing/wallClock';
-import { sunMoment, sunsetSentence, timeText, type SunsetOf } from './sunsetLine';
+import { localDay } from '../../../model/calendar';
+import type { Town } from '../../../model/records';
+import { atWallClock, wallClock } from '../../../model/testing/wall-clock';
+import { sunMoment, sunsetSentence, timeText, type SunsetOf } from './sunset-line';
 
 const town = (name: string, lat: number, lon: number, timeZone: string): Town => ({
   name,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { copy, lookup, lookupText, type CopyEntry } from './copy';
+import { copy, lookup, lookupText, type CopyEntry } from './deck';
 
 describe('copy deck rules', () => {
   it.each([

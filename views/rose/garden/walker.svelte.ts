@@ -2,8 +2,8 @@
 // walker holds the current act, the angle it stands at, and the two timers it
 // runs: the return to rest after an act and the walk itself.
 
-import { pageTimers, type Timers } from '../../controls/timers';
-import type { Pose } from '../gardener/figure';
+import { pageTimers, type Timers } from '../../../controls/timers';
+import type { Pose } from '../../gardener/figure';
 
 export type Act = 'idle' | 'pour' | 'weeds' | 'petals' | 'shade' | 'touch';
 

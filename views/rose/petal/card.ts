@@ -2,8 +2,8 @@
 // today's words with their source and perhaps a remembered petal. The card
 // decides nothing about which petal is due; it only looks the words up.
 
-import { copy } from '../../app/copy';
-import type { PetalChoice, Sentence } from '../../model/petals';
+import { copy } from '../../../copy/deck';
+import type { PetalChoice, Sentence } from '../../../model/petals';
 
 /** A sentence as the card shows it: its words and their source line. */
 export type Quote = { readonly words: string; readonly source: string };

@@ -2,7 +2,7 @@
 // device to another, its check, and the text it is written as.
 
 import type { CareEvent, Key, KeyList, OpenedPetal } from '../model/records';
-import { asCareEvent, asListOf, asOpenedPetal, isKeyList, ownMember, roseFormat } from './records';
+import { asCareEvent, asListOf, asOpenedPetal, isKeyList, ownMember, roseFormat } from './checks';
 
 /** The document as written (always version 2), members in file order. */
 export type RoseFile = {

@@ -1,7 +1,7 @@
 // Loads the town catalogue on the first search. The catalogue is its own
 // chunk of the page; the importer is the page's dynamic import of it, e.g.
 //
-//   const search = catalogueLoader(() => import('../places/catalogue'));
+//   const search = catalogueLoader(() => import('./catalogue'));
 //
 // Searches made while the load runs wait for that same load. A failed load
 // is forgotten and its failure goes to the searches that waited for it; the

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { Town } from '../model/records';
-import { catalogueLoader, type CatalogueModule } from './loadCatalogue';
+import { catalogueLoader, type CatalogueModule } from './load-catalogue';
 
 const tokyo: Town = { name: 'Tokyo', region: '', country: 'Japan', lat: 35.69, lon: 139.75, timeZone: 'Asia/Tokyo' };
 

@@ -1,7 +1,7 @@
 // A small sentence list for the card's tests and harness page: sources with
 // and without an author and a translation.
 
-import type { Sentence } from '../../../model/petals';
+import type { Sentence } from '../../../../model/petals';
 
 function sentence(id: string, en: string, work: string, author: string, translation: string): Sentence {
   return { id, use: ['sunset'], source: { verifiedAt: '2025-01-01', work, author, translation }, text: { en } };

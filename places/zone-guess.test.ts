@@ -1,7 +1,7 @@
 import { describe, expect, test, vi } from 'vitest';
 import { catalogueTables } from './catalogue';
 import { zoneAliases, zonesWithoutTowns } from '../tools/places/zones';
-import { guessedZones, guessTown } from './zoneGuess';
+import { guessedZones, guessTown } from './zone-guess';
 import { unknownZones } from './testing/zones';
 
 // Whole-catalogue checks take a few seconds on a busy machine.

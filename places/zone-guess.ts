@@ -3,7 +3,7 @@
 // guess is there at once without the town catalogue.
 
 import type { Town } from '../model/records';
-import { zoneGuessTable } from './zoneGuessData';
+import { zoneGuessTable } from './zone-guess-data';
 
 type Entry = {
   readonly name: string;

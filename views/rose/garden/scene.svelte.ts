@@ -2,7 +2,7 @@
 // sample adds, and what the release or a cancel makes of it. The component
 // only collects samples; every decision is here.
 
-import { copy } from '../../app/copy';
+import { copy } from '../../../copy/deck';
 import { petalGroundXs, clampCount, WEED_ANGLES, type Point } from './geometry';
 import { inDropZone, isPull, isSweep, roseGesture, tiltOf, type Sample } from './gestures';
 import { WALK, type Walker } from './walker.svelte';

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { defaultGardenerLook, lookProperties, lookValues } from '../model/records';
-import { asCareEvent, asGardenerLook, asListOf, asOpenedPetal, asSunsetPlace, isIdentity, isKeyList, kindOf } from './records';
+import { asCareEvent, asGardenerLook, asListOf, asOpenedPetal, asSunsetPlace, isIdentity, isKeyList, kindOf } from './checks';
 
 const keyA = 'A'.repeat(43) + 'b'.repeat(44); // 87, like the game's own keys
 const keyB = 'B_-9'.repeat(8); // 32

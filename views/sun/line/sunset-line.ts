@@ -2,10 +2,10 @@
 // sunrise or tonight's sunset ("next"), or only ever the sunset ("sunset").
 // Today and the time are both taken in the town's zone, never the device's.
 
-import { localDay } from '../../model/calendar';
-import { nextInvitation, nextSunEvent } from '../../model/invitations';
-import type { Instant, Town } from '../../model/records';
-import { copy } from '../../app/copy';
+import { localDay } from '../../../model/calendar';
+import { nextInvitation, nextSunEvent } from '../../../model/invitations';
+import type { Instant, Town } from '../../../model/records';
+import { copy } from '../../../copy/deck';
 
 export type SunsetOf = 'next' | 'sunset';
 

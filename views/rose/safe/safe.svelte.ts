@@ -3,9 +3,9 @@
 // rose file itself is the store's; this only names it, writes its text, reads
 // a chosen file and says how it went.
 
-import { copy } from '../../app/copy';
-import type { KeepingAnswer, Wiring } from '../../app/services';
-import type { Key, LocalDay } from '../../model/records';
+import { copy } from '../../../copy/deck';
+import type { KeepingAnswer, Wiring } from '../../../app/services';
+import type { Key, LocalDay } from '../../../model/records';
 
 export type SafeServices = Pick<Wiring, 'keeping' | 'exportRose' | 'saveFile' | 'importRose' | 'installHint'>;
 

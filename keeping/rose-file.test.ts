@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CareEvent, OpenedPetal } from '../model/records';
-import { asRoseFile, buildRoseFile, writeRoseFile } from './roseFile';
+import { asRoseFile, buildRoseFile, writeRoseFile } from './rose-file';
 import { openStore, type Store } from './store';
-import { freshDb, rawRows } from './testing/fakeDb';
+import { freshDb, rawRows } from './testing/fake-db';
 
 const keyA = 'A'.repeat(87);
 const keyB = 'B'.repeat(87);

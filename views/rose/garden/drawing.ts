@@ -2,7 +2,7 @@
 // sky of each light of day, the planet's tones, its pebbles, and the stars
 // and clouds that keep the sky company.
 
-import type { LightOfDay } from '../../model/invitations';
+import type { LightOfDay } from '../../../model/invitations';
 
 /** The outline of every drawing in the garden, shared with the gardener. */
 export const OUTLINE = '#3a2730';

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { PetalChoice, Sentence } from '../../model/petals';
+import type { PetalChoice, Sentence } from '../../../model/petals';
 import { cardForm } from './card';
 import { sentences } from './testing/sentences';
 
