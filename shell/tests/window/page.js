@@ -1,6 +1,6 @@
 // What the page finds in the window: its origin, a secure context with
 // storage and crypto, the content policy in force, the assets with their
-// types, no save bridge, and a download that lands in the player's folder.
+// types, and no save bridge (saves are downloads: see save.sh).
 const typeOf = async (path) => {
   const response = await fetch(path);
   return {
@@ -17,14 +17,6 @@ const refusedEval = (() => {
     return error instanceof EvalError;
   }
 })();
-const blob = new Blob(['{"format":"ambrin-rose"}'], { type: 'application/json' });
-const link = document.createElement('a');
-link.href = URL.createObjectURL(blob);
-link.download = 'rose-2025-01-01.json';
-document.body.append(link);
-link.click();
-link.remove();
-await new Promise((done) => setTimeout(done, 1000));
 const heading = document.querySelector('h1');
 return {
   origin: location.origin,

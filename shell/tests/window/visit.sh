@@ -12,6 +12,8 @@ probe=$1
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=session.sh
 source "$here/session.sh"
+# shellcheck source=save_dialog.sh
+source "$here/save_dialog.sh"
 
 for tool in strace python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed"
@@ -38,8 +40,18 @@ play() { # name script-file [more probe arguments]
 }
 
 cat "$here/drive.js" "$here/store-read.js" "$here/visit-first.js" >"$work/first.js"
-# The window stays a moment after the script so the download is written.
-first=$(play first "$work/first.js" --hold 3000) || exit 1
+# Saving her opens the save dialog near the end of the first start: Enter
+# keeps the download folder and the page's name. The window stays a while
+# after the script, for the dialog and the download.
+accept_save() {
+  local dialog
+  dialog=$(save_dialog 120)
+  [[ -n $dialog ]] && press_in "$dialog" Return
+}
+accept_save &
+accepting=$!
+first=$(play first "$work/first.js" --hold 8000) || exit 1
+wait "$accepting"
 expect "town row" "$(json "$first" 'r["townRow"]')" "Lisbon Lisboa, Portugal"
 expect "sun area after choosing the town" "$(json "$first" 'r["sunset"].endswith(" in Lisbon.")')" "True"
 note "her words after the pour: $(json "$first" 'r["poured"]')"

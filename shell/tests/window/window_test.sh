@@ -2,7 +2,7 @@
 # Drives the real program in a virtual X display.
 #   window_test.sh CASE GAME PROBE
 # CASE: frame, close, render, render-dark, page, languages, persist,
-#       no-display, network, place, single, single-bus, data-folder, save, choose.
+#       no-display, network, place, single, single-bus, data-folder, choose.
 #       GAME is the shipped program; PROBE is the same program with the test
 #       hook (it runs a script in the page once the page has painted, prints
 #       the result, and closes).
@@ -217,9 +217,6 @@ page)
   expect "no sniffing, for every answer" \
     "$(json "$result" 'set(s["sniffing"] for s in r["scripts"] + r["styles"] + [r["root"], r["missing"], r["icon"]])')" \
     "{'nosniff'}"
-  downloaded=$(find "$HOME" -name 'rose-2025-01-01.json' | head -n 1)
-  [[ -n $downloaded ]] || fail "the page's download did not land in the home folder"
-  expect "downloaded file" "$(cat "$downloaded")" '{"format":"ambrin-rose"}'
   ;;
 
 languages)
@@ -374,32 +371,6 @@ data-folder)
   expect "folder mode" "$(stat -c %a "$data")" "500"
   expect "folder contents" "$(ls -A "$data")" "$listing"
   chmod 700 "$data"
-  ;;
-
-save)
-  start_display
-  # The folder named by the variable, made when missing.
-  export XDG_DOWNLOAD_DIR=$work/saved
-  result=$(run_probe save save.js --hold 3000)
-  expect "first save" "$(cat "$XDG_DOWNLOAD_DIR/rose-2026-12-13.json")" "$(json "$result" 'r["texts"][0]')"
-  expect "second save of the day" "$(cat "$XDG_DOWNLOAD_DIR/rose-2026-12-13 (2).json")" "$(json "$result" 'r["texts"][1]')"
-  expect "files saved" "$(ls "$XDG_DOWNLOAD_DIR" | wc -l)" "2"
-  # The folder named in user-dirs.dirs when the variable is not set.
-  unset XDG_DOWNLOAD_DIR
-  # shellcheck disable=SC2016 # $HOME is for the file's reader to expand
-  printf 'XDG_DOWNLOAD_DIR="$HOME/Saved roses"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
-  saved=$HOME/Saved\ roses
-  result=$(run_probe user-dirs save.js --hold 3000)
-  expect "saved where user-dirs says" "$(ls "$saved" | tr '\n' '|')" "rose-2026-12-13 (2).json|rose-2026-12-13.json|"
-  # A folder that cannot be written: said on the error stream, nothing else.
-  chmod 500 "$saved"
-  before=$(cd "$saved" && md5sum -- *)
-  prefix="${as_player[*]}" run_probe read-only save.js --hold 3000 >/dev/null
-  expect "failures reported" \
-    "$(grep -c "^keep: the download folder $saved cannot be written: Permission denied$" "$work/read-only.log")" "2"
-  expect "the folder after failed saves" "$(cd "$saved" && md5sum -- *)" "$before"
-  note "$(grep -m1 '^keep:' "$work/read-only.log")"
-  chmod 700 "$saved"
   ;;
 
 choose)
