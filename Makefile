@@ -13,7 +13,7 @@ DESTDIR ?=
 
 APT_PACKAGES := build-essential cmake pkg-config libwebkitgtk-6.0-dev libgtk-4-dev \
 	libbrotli-dev libcpp-httplib-dev libgtest-dev librsvg2-bin \
-	xvfb xauth x11-utils xdotool imagemagick strace dbus chromium python3 \
+	xvfb xauth x11-utils xdotool imagemagick strace dbus chromium python3 weston at-spi2-core python3-pyatspi \
 	desktop-file-utils appstream dpkg-dev fakeroot lintian
 
 PAGE_SOURCES := $(shell find page app copy model keeping places views controls -type f 2>/dev/null) \

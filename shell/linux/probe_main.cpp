@@ -13,6 +13,8 @@
 //   --script FILE     run FILE as the body of an async function in the page
 //                     and print "result: JSON"
 //   --snapshot FILE   save the view as PNG
+//   --resize WxH      once the page has painted, ask for a window of W by H
+//                     (as a player's drag would), before the script runs
 //   --hold MS         keep the window open MS more before closing it
 //   --stay            keep the window open until it is closed
 //   --timeout MS      give up (exit 3) when the page is not done by then
@@ -26,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/assets.hpp"
 #include "linux/glib_ptr.hpp"
@@ -39,6 +42,7 @@ struct Options {
   std::optional<std::string> init_script;
   std::optional<std::string> script;
   std::optional<std::string> snapshot;
+  std::optional<std::pair<int, int>> resize;
   int hold_ms = 0;
   bool stay = false;
   int timeout_ms = 60000;
@@ -107,6 +111,13 @@ std::optional<Options> read_options(int argc, char** argv) {
       options.script = argv[++index];
     } else if (name == "--snapshot" && has_value) {
       options.snapshot = argv[++index];
+    } else if (name == "--resize" && has_value) {
+      const std::string_view size = argv[++index];
+      const auto by = size.find('x');
+      const auto width = number(size.substr(0, by));
+      const auto height = by == std::string_view::npos ? std::nullopt : number(size.substr(by + 1));
+      if (!width || !height) return std::nullopt;
+      options.resize = std::pair{*width, *height};
     } else if ((name == "--hold" || name == "--timeout") && has_value) {
       const auto value = number(argv[++index]);
       if (!value) return std::nullopt;
@@ -180,6 +191,9 @@ void wait_for_paint() {
         g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, gpointer) {
                            g_signal_handlers_disconnect_by_data(clock, &probe);
                            if (probe.options.paint_time) std::cout << "first-paint: " << now_ns() << std::endl;
+                           if (const auto& size = probe.options.resize) {
+                             gtk_window_set_default_size(probe.window, size->first, size->second);
+                           }
                            run_script();
                          }),
                          &probe);
@@ -205,7 +219,7 @@ int main(int argc, char** argv) {
   auto options = read_options(argc, argv);
   if (!options) {
     std::cerr << "usage: ambrin-tesk-probe [--assets] [--paint-time] [--init-script FILE] [--script FILE] "
-                 "[--snapshot FILE] "
+                 "[--snapshot FILE] [--resize WxH] "
                  "[--hold MS | --stay] [--timeout MS]\n";
     return 1;
   }

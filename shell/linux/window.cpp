@@ -190,6 +190,24 @@ void process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason
   webkit_web_view_load_uri(view, std::string{origin::start_uri}.c_str());
 }
 
+// The window's first size gives the view (the page) the size asked for.
+// Where GTK draws the title bar inside the window (Wayland), the window is
+// that much taller; where the system draws it (X11), it is the view's size.
+void size_for_view(GtkWindow* window, GtkWidget* view, int width, int height) {
+  // The title bar GTK draws is made when the window is realized.
+  gtk_widget_realize(GTK_WIDGET(window));
+  int around = 0;
+  for (GtkWidget* part = gtk_widget_get_first_child(GTK_WIDGET(window)); part != nullptr;
+       part = gtk_widget_get_next_sibling(part)) {
+    if (part == view || !gtk_widget_get_visible(part)) continue;
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_measure(part, GTK_ORIENTATION_VERTICAL, width, &minimum, &natural, nullptr, nullptr);
+    around += natural;
+  }
+  gtk_window_set_default_size(window, width, height + around);
+}
+
 void open_window(GtkApplication* application, WindowState& state) {
   const auto& window_settings = settings::main_window;
   const std::string icon_name{settings::application_id};
@@ -210,11 +228,11 @@ void open_window(GtkApplication* application, WindowState& state) {
   gtk_window_set_application(window, application);
   gtk_window_set_title(window, std::string{window_settings.title}.c_str());
   gtk_window_set_icon_name(window, icon_name.c_str());
-  gtk_window_set_default_size(window, window_settings.width, window_settings.height);
   gtk_window_set_resizable(window, window_settings.resizable);
   gtk_window_set_decorated(window, window_settings.decorated);
   gtk_widget_set_name(GTK_WIDGET(window), std::string{window_settings.label}.c_str());
   gtk_window_set_child(window, GTK_WIDGET(view));
+  size_for_view(window, GTK_WIDGET(view), window_settings.width, window_settings.height);
 
   state.window = window;
   state.view = view;
