@@ -10,8 +10,9 @@
 #       cancel      Escape, or closing the dialog, writes nothing, says
 #                   nothing, and the next save still works
 #       unwritable  a download folder the player cannot write (named in
-#                   user-dirs.dirs): said on the error stream, nothing
-#                   written, the folder as it was
+#                   user-dirs.dirs), or another folder typed into the
+#                   dialog: said on the error stream, nothing written, the
+#                   folders as they were
 set -uo pipefail
 
 case_name=$1
@@ -171,14 +172,25 @@ unwritable)
   sleep 1.5
   xdotool key Return
   gone "$dialog"
+  # Another folder the player cannot write, typed into the dialog.
+  mkdir -p "$work/locked"
+  chmod 500 "$work/locked"
+  dialog=$(open_dialog) || exit 1
+  press_in "$dialog" ctrl+a
+  xdotool type --delay 20 "$work/locked/$name"
+  press_in "$dialog" Return
+  gone "$dialog"
   sleep 2
   end_script
   expect "failures reported" \
     "$(grep -c "^keep: the download folder $saved cannot be written: Permission denied$" "$work/probe.log")" "2"
+  expect "the typed folder's failure" \
+    "$(grep -c "^keep: the folder $work/locked cannot be written: Permission denied$" "$work/probe.log")" "1"
+  expect "the typed folder" "$(listing "$work/locked")" ""
   expect "the folder after failed saves" "$(cd "$saved" && md5sum -- *)" "$before"
   expect "its listing" "$(listing "$saved")" "$name|"
   note "$(grep -m1 '^keep:' "$work/probe.log")"
-  chmod 700 "$saved"
+  chmod 700 "$saved" "$work/locked"
   ;;
 
 *)
