@@ -5,7 +5,7 @@
 import { defaultGardenerLook, type GardenerLook, type SunsetPlace, type Town } from '../model/records';
 import { MS_PER_MINUTE } from '../model/time';
 import { SavedChoice, type ChoiceLog, type ChoiceState } from './saved-choice.svelte';
-import type { GardenerServices, SunsetServices } from './services';
+import type { GardenerServices, SunsetServices } from '../views/services';
 
 export type { ChoiceState };
 
@@ -121,9 +121,18 @@ export class Frame {
     this.sunset = sunset;
     this.deviceZone = deviceZone;
     this.hasGardenerServices = gardenerServices !== undefined;
-    this.gardenerChoice = new SavedChoice(gardenerServices, gardenerMessages, log);
+    this.gardenerChoice = new SavedChoice(
+      gardenerServices && { load: () => gardenerServices.loadGardener(), save: (look) => gardenerServices.saveGardener(look) },
+      gardenerMessages,
+      log,
+    );
     // Without sunset services nothing stands in for a place, and nothing shows.
-    this.placeChoice = new SavedChoice(sunset, townMessages, log, 'loading');
+    this.placeChoice = new SavedChoice(
+      sunset && { load: () => sunset.loadSunsetPlace(), save: (place) => sunset.saveSunsetPlace(place) },
+      townMessages,
+      log,
+      'loading',
+    );
   }
 
   /** Reads both saved choices and starts the clock and the listening; gives the operation that stops them. */
@@ -134,7 +143,8 @@ export class Frame {
     this.clock = sunset.now();
     this.placeChoice.load();
     const timer = setInterval(() => (this.clock = sunset.now()), MS_PER_MINUTE);
-    const stopListening = sunset.changes(() => {
+    const stopListening = sunset.onChange((notice) => {
+      if (notice !== 'place') return;
       void this.placeChoice.takeIn().then((taken) => {
         if (taken) this.clock = sunset.now();
       });

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, test, vi } from 'vitest';
 import type { GardenerLook, SunsetPlace, Town } from '../model/records';
 import { defaultGardenerLook } from '../model/records';
 import { Frame, gardenZone, shownTown } from './frame.svelte';
-import type { GardenerServices, SunsetServices } from './services';
+import type { GardenerServices, Notice, SunsetServices } from '../views/services';
 
 const prague: Town = { name: 'Prague', region: 'Prague', country: 'Czechia', lat: 50.08, lon: 14.47, timeZone: 'Europe/Prague' };
 const lisbon: Town = { name: 'Lisbon', region: '', country: 'Portugal', lat: 38.72, lon: -9.13, timeZone: 'Europe/Lisbon' };
@@ -13,24 +13,25 @@ const look: GardenerLook = { ...defaultGardenerLook };
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 function sunsetServices(load: () => Promise<SunsetPlace | null>, save = vi.fn(async () => {})) {
-  const listeners = new Set<() => void>();
+  const listeners = new Set<(notice: Notice) => void>();
   let clock = 1000;
   const services: SunsetServices = {
     guess: lisbon,
     search: async () => [],
-    load,
-    save,
+    loadSunsetPlace: load,
+    saveSunsetPlace: save,
     now: () => (clock += 1000),
-    changes: (listener) => {
+    onChange: (listener) => {
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
   };
-  return { services, notify: () => listeners.forEach((listener) => listener()), listeners };
+  const notify = (notice: Notice = 'place') => listeners.forEach((listener) => listener(notice));
+  return { services, notify, listeners };
 }
 
 function gardenerServices(load: () => Promise<GardenerLook | null>, save = vi.fn(async () => {})): GardenerServices {
-  return { load, save };
+  return { loadGardener: load, saveGardener: save };
 }
 
 afterEach(() => vi.useRealTimers());
@@ -152,6 +153,23 @@ describe('the sunset place', () => {
     notify();
     await settle();
     expect(frame.sunsetPlace).toBe(atPrague);
+  });
+
+  test('only a notice of the place is taken in, not one of the log or the gardener', async () => {
+    let saved: SunsetPlace | null = deviceZonePlace;
+    const load = vi.fn(async () => saved);
+    const { services, notify } = sunsetServices(load);
+    const frame = new Frame(services, undefined, 'UTC');
+    frame.start();
+    await settle();
+    saved = atPrague;
+    notify('log');
+    notify('gardener');
+    await settle();
+    expect([load.mock.calls.length, frame.sunsetPlace]).toEqual([1, deviceZonePlace]);
+    notify('place');
+    await settle();
+    expect([load.mock.calls.length, frame.sunsetPlace]).toEqual([2, atPrague]);
   });
 
   test('a failed re-read after a notice changes nothing', async () => {

@@ -3,7 +3,7 @@
 // out from them. A pour tick moves only the amount poured, so only the
 // preview, the meter and the pour line follow it.
 
-import type { Wiring } from '../../app/services';
+import type { Wiring } from '../services';
 import { copy } from '../../copy/deck';
 import { localDay, prepareCalendar, type LocalDay } from '../../model/calendar';
 import { KeyChances, makeCareEvent, pour, type Pour } from '../../model/care';
@@ -21,9 +21,9 @@ import { pictureName, roseWords, type PictureName } from './words';
 /** The part of the wiring the screen itself uses; `changes` may be missing. */
 export type RoseWiring = Pick<
   Wiring,
-  'identity' | 'loadCare' | 'pastKeys' | 'loadOpened' | 'appendCare' | 'appendOpened' | 'now' | 'clientVersion' | 'sentences'
+  'identity' | 'loadCare' | 'loadPastKeys' | 'loadOpened' | 'appendCare' | 'appendOpened' | 'now' | 'clientVersion' | 'sentences'
 > &
-  Partial<Pick<Wiring, 'changes'>>;
+  Partial<Pick<Wiring, 'onChange'>>;
 
 /** What the page shell gives and may change while the screen stands. */
 export type RosePlace = { readonly timeZone: string; readonly place: Town | null };
@@ -149,7 +149,7 @@ export class Rose {
     const { wiring } = this;
     let stopped = false;
     this.clock = wiring.now();
-    Promise.all([wiring.identity(), wiring.loadCare(), wiring.pastKeys(), wiring.loadOpened()]).then(
+    Promise.all([wiring.identity(), wiring.loadCare(), wiring.loadPastKeys(), wiring.loadOpened()]).then(
       ([identity, care, pastKeys, opened]) => {
         if (stopped) return;
         // Where the opening's own work starts, for a profile or a benchmark.
@@ -169,8 +169,9 @@ export class Rose {
     // Her day and hour are read in the garden's zone as soon as the reads answer.
     prepareCalendar(this.where.timeZone);
     const clockTimer = setInterval(() => (this.clock = wiring.now()), 30_000);
-    const stopListening = wiring.changes?.(() => {
-      if (!stopped) this.reload();
+    // Another page's care, or a rose brought back there, changes the log.
+    const stopListening = wiring.onChange?.((notice) => {
+      if (notice === 'log' && !stopped) this.reload();
     });
     return () => {
       stopped = true;
@@ -186,7 +187,7 @@ export class Rose {
   /** Reads the log again and merges it with what is held (another page's care, a rose brought back). */
   reload(): void {
     const { wiring } = this;
-    Promise.all([wiring.loadCare(), wiring.pastKeys(), wiring.loadOpened()]).then(
+    Promise.all([wiring.loadCare(), wiring.loadPastKeys(), wiring.loadOpened()]).then(
       ([care, pastKeys, opened]) => {
         const merged = mergeReloaded(
           { care: this.care, opened: this.opened, pastKeys: this.pastKeys },
