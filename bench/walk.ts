@@ -11,7 +11,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { launchChromium, serveTestPages } from './support';
 
-const acts = ['petals', 'shade', 'weeds', 'touch', 'idle', 'petals', 'pour', 'idle'] as const;
+const acts = ['petals', 'shade', 'weed', 'touch', 'idle', 'petals', 'water', 'idle'] as const;
 const rounds = 3;
 
 const { url: base, stop } = await serveTestPages('garden.html');
