@@ -35,9 +35,19 @@ export function gardenZone(place: SunsetPlace | null, deviceZone: string | undef
   return deviceZone ?? 'UTC';
 }
 
+/**
+ * What the page shell gives the frame. The services are the page's for its
+ * life, so they are read once; the device's zone is read at each use.
+ */
+export type FrameProps = {
+  readonly sunset?: SunsetServices;
+  readonly gardener?: GardenerServices;
+  readonly deviceZone?: string;
+};
+
 export class Frame {
+  private readonly props: () => FrameProps;
   private readonly sunset: SunsetServices | undefined;
-  private readonly deviceZone: string | undefined;
   private readonly hasGardenerServices: boolean;
 
   readonly gardenerChoice: SavedChoice<GardenerLook>;
@@ -75,7 +85,7 @@ export class Frame {
   }
 
   get gardenZone(): string {
-    return gardenZone(this.sunsetPlace, this.deviceZone);
+    return gardenZone(this.sunsetPlace, this.props().deviceZone);
   }
 
   get guessed(): boolean {
@@ -112,14 +122,10 @@ export class Frame {
     return this.chosenLook ?? defaultGardenerLook;
   }
 
-  constructor(
-    sunset: SunsetServices | undefined,
-    gardenerServices: GardenerServices | undefined,
-    deviceZone: string | undefined,
-    log: FrameLog = console,
-  ) {
+  constructor(props: () => FrameProps, log: FrameLog = console) {
+    this.props = props;
+    const { sunset, gardener: gardenerServices } = props();
     this.sunset = sunset;
-    this.deviceZone = deviceZone;
     this.hasGardenerServices = gardenerServices !== undefined;
     this.gardenerChoice = new SavedChoice(
       gardenerServices && { load: () => gardenerServices.loadGardener(), save: (look) => gardenerServices.saveGardener(look) },

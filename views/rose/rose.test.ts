@@ -57,7 +57,7 @@ function fakeWiring(change: Partial<RoseWiring> = {}, stored: CareEvent[] = []):
 const settle = () => vi.advanceTimersByTimeAsync(0);
 
 async function started(fake: Fake, log = { error: vi.fn() }, judge = vi.fn(roseState)) {
-  const rose = new Rose(fake.wiring, { timeZone: zone, place: null }, log, judge);
+  const rose = new Rose(() => ({ wiring: fake.wiring, timeZone: zone, place: null }), log, judge);
   const stop = rose.start();
   await settle();
   return { rose, stop, log, judge };
@@ -77,7 +77,7 @@ afterEach(() => vi.useRealTimers());
 describe('start', () => {
   test('shows nothing until the reads are done; a first visit asks for water', async () => {
     const fake = fakeWiring();
-    const rose = new Rose(fake.wiring, { timeZone: zone, place: null });
+    const rose = new Rose(() => ({ wiring: fake.wiring, timeZone: zone, place: null }));
     rose.start();
     expect([rose.rose, rose.words, rose.picture]).toEqual([null, '', null]);
     await settle();
@@ -368,7 +368,7 @@ describe('the town', () => {
     vi.setSystemTime(at);
     const watered = makeCareEvent(at - 3_600_000, 'Europe/Prague', me, me, 'water', '0.1.3', 0.5);
     const fake = fakeWiring({ sentences: [sentence], loadCare: async () => [watered] });
-    const rose = new Rose(fake.wiring, { timeZone: 'Europe/Prague', place: prague });
+    const rose = new Rose(() => ({ wiring: fake.wiring, timeZone: 'Europe/Prague', place: prague }));
     rose.start();
     await settle();
     expect([rose.light, rose.inWindow]).toEqual([light, inWindow]);
@@ -378,7 +378,7 @@ describe('the town', () => {
   test('a petal opened in the window asks her to look up, one opened outside it says nothing more', async () => {
     vi.setSystemTime(Date.UTC(2025, 5, 21, 19, 30));
     const fake = fakeWiring({ sentences: [sentence], loadCare: async () => [makeCareEvent(Date.UTC(2025, 5, 21, 7), 'Europe/Prague', me, me, 'water', '0.1.3', 0.5)] });
-    const rose = new Rose(fake.wiring, { timeZone: 'Europe/Prague', place: prague });
+    const rose = new Rose(() => ({ wiring: fake.wiring, timeZone: 'Europe/Prague', place: prague }));
     rose.start();
     await settle();
     rose.openPetal();
