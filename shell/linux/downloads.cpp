@@ -1,3 +1,4 @@
+// The page's downloads landed in the download folder, under free names.
 #include "linux/downloads.hpp"
 
 #include <sys/stat.h>
