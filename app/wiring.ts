@@ -43,7 +43,7 @@ export const importCatalogue: CatalogueImporter = () => import('../places/catalo
 // The store's calls, handed on
 
 /** The named calls of the store, each bound to it, under the store's own names. */
-export function storeCallsOf<N extends keyof Store>(store: Pick<Store, N>, names: readonly N[]): Pick<Store, N> {
+function storeCallsOf<N extends keyof Store>(store: Pick<Store, N>, names: readonly N[]): Pick<Store, N> {
   const calls: Partial<Pick<Store, N>> = {};
   for (const name of names) {
     const call = store[name] as (...args: unknown[]) => unknown;
