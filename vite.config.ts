@@ -1,3 +1,5 @@
+// The page's build: Svelte, the version from package.json, and the output the program packs.
+
 import { defineConfig } from 'vite';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { readFileSync } from 'node:fs';

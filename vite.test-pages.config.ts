@@ -1,3 +1,5 @@
+// The harness pages' build: every page under tests/pages, on top of the game's own build.
+
 import { defineConfig, mergeConfig } from 'vite';
 import { readdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';

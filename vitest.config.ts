@@ -1,9 +1,10 @@
+// Two suites: pure rules and modules in Node, and real-browser tests that
+// drive Debian's Chromium through playwright-core against the loopback server.
+
 import { defineConfig } from 'vitest/config';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { versionDefine } from './vite.config.ts';
 
-// Two suites: pure rules and modules in Node, and real-browser tests that
-// drive Debian's Chromium through playwright-core against the loopback server.
 export default defineConfig({
   plugins: [svelte({ configFile: false })],
   define: versionDefine,

@@ -5,7 +5,7 @@
 import { defaultGardenerLook, type GardenerLook, type SunsetPlace, type Town } from '../model/records';
 import { MS_PER_MINUTE } from '../model/time';
 import { SavedChoice, type ChoiceLog, type ChoiceState } from './saved-choice.svelte';
-import type { GardenerServices, SunsetServices } from './services';
+import type { GardenerServices, SunsetServices } from '../views/services';
 
 export type { ChoiceState };
 
@@ -35,9 +35,19 @@ export function gardenZone(place: SunsetPlace | null, deviceZone: string | undef
   return deviceZone ?? 'UTC';
 }
 
+/**
+ * What the page shell gives the frame. The services are the page's for its
+ * life, so they are read once; the device's zone is read at each use.
+ */
+export type FrameProps = {
+  readonly sunset?: SunsetServices;
+  readonly gardener?: GardenerServices;
+  readonly deviceZone?: string;
+};
+
 export class Frame {
+  private readonly props: () => FrameProps;
   private readonly sunset: SunsetServices | undefined;
-  private readonly deviceZone: string | undefined;
   private readonly hasGardenerServices: boolean;
 
   readonly gardenerChoice: SavedChoice<GardenerLook>;
@@ -75,7 +85,7 @@ export class Frame {
   }
 
   get gardenZone(): string {
-    return gardenZone(this.sunsetPlace, this.deviceZone);
+    return gardenZone(this.sunsetPlace, this.props().deviceZone);
   }
 
   get guessed(): boolean {
@@ -112,18 +122,23 @@ export class Frame {
     return this.chosenLook ?? defaultGardenerLook;
   }
 
-  constructor(
-    sunset: SunsetServices | undefined,
-    gardenerServices: GardenerServices | undefined,
-    deviceZone: string | undefined,
-    log: FrameLog = console,
-  ) {
+  constructor(props: () => FrameProps, log: FrameLog = console) {
+    this.props = props;
+    const { sunset, gardener: gardenerServices } = props();
     this.sunset = sunset;
-    this.deviceZone = deviceZone;
     this.hasGardenerServices = gardenerServices !== undefined;
-    this.gardenerChoice = new SavedChoice(gardenerServices, gardenerMessages, log);
+    this.gardenerChoice = new SavedChoice(
+      gardenerServices && { load: () => gardenerServices.loadGardener(), save: (look) => gardenerServices.saveGardener(look) },
+      gardenerMessages,
+      log,
+    );
     // Without sunset services nothing stands in for a place, and nothing shows.
-    this.placeChoice = new SavedChoice(sunset, townMessages, log, 'loading');
+    this.placeChoice = new SavedChoice(
+      sunset && { load: () => sunset.loadSunsetPlace(), save: (place) => sunset.saveSunsetPlace(place) },
+      townMessages,
+      log,
+      'loading',
+    );
   }
 
   /** Reads both saved choices and starts the clock and the listening; gives the operation that stops them. */
@@ -134,7 +149,8 @@ export class Frame {
     this.clock = sunset.now();
     this.placeChoice.load();
     const timer = setInterval(() => (this.clock = sunset.now()), MS_PER_MINUTE);
-    const stopListening = sunset.changes(() => {
+    const stopListening = sunset.onChange((notice) => {
+      if (notice !== 'place') return;
       void this.placeChoice.takeIn().then((taken) => {
         if (taken) this.clock = sunset.now();
       });

@@ -2,7 +2,7 @@ import { afterEach, describe, expect, test, vi } from 'vitest';
 import type { GardenerLook, SunsetPlace, Town } from '../model/records';
 import { defaultGardenerLook } from '../model/records';
 import { Frame, gardenZone, shownTown } from './frame.svelte';
-import type { GardenerServices, SunsetServices } from './services';
+import type { GardenerServices, Notice, SunsetServices } from '../views/services';
 
 const prague: Town = { name: 'Prague', region: 'Prague', country: 'Czechia', lat: 50.08, lon: 14.47, timeZone: 'Europe/Prague' };
 const lisbon: Town = { name: 'Lisbon', region: '', country: 'Portugal', lat: 38.72, lon: -9.13, timeZone: 'Europe/Lisbon' };
@@ -13,24 +13,25 @@ const look: GardenerLook = { ...defaultGardenerLook };
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 function sunsetServices(load: () => Promise<SunsetPlace | null>, save = vi.fn(async () => {})) {
-  const listeners = new Set<() => void>();
+  const listeners = new Set<(notice: Notice) => void>();
   let clock = 1000;
   const services: SunsetServices = {
     guess: lisbon,
     search: async () => [],
-    load,
-    save,
+    loadSunsetPlace: load,
+    saveSunsetPlace: save,
     now: () => (clock += 1000),
-    changes: (listener) => {
+    onChange: (listener) => {
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
   };
-  return { services, notify: () => listeners.forEach((listener) => listener()), listeners };
+  const notify = (notice: Notice = 'place') => listeners.forEach((listener) => listener(notice));
+  return { services, notify, listeners };
 }
 
 function gardenerServices(load: () => Promise<GardenerLook | null>, save = vi.fn(async () => {})): GardenerServices {
-  return { load, save };
+  return { loadGardener: load, saveGardener: save };
 }
 
 afterEach(() => vi.useRealTimers());
@@ -48,7 +49,7 @@ describe('worked-out values', () => {
 
   test('without any known zone the garden keeps UTC', () => {
     expect(gardenZone(deviceZonePlace, undefined)).toBe('UTC');
-    expect(new Frame(undefined, undefined, undefined).gardenZone).toBe('UTC');
+    expect(new Frame(() => ({})).gardenZone).toBe('UTC');
   });
 });
 
@@ -59,7 +60,7 @@ describe('the gardener', () => {
   ] as const)('%s', async (_, saved, state, kept) => {
     const load = async (): Promise<GardenerLook | null> => saved;
     const chosen = saved;
-    const frame = new Frame(undefined, gardenerServices(load), 'UTC');
+    const frame = new Frame(() => ({ gardener: gardenerServices(load), deviceZone: 'UTC' }));
     expect(frame.gardener).toBe('loading');
     frame.start();
     await settle();
@@ -69,7 +70,7 @@ describe('the gardener', () => {
   test('a failed read asks again, and the hint stays until a save succeeds', async () => {
     const log = { error: vi.fn() };
     const save = vi.fn().mockRejectedValueOnce(new Error('full')).mockResolvedValue(undefined);
-    const frame = new Frame(undefined, gardenerServices(() => Promise.reject(new Error('gone')), save), 'UTC', log);
+    const frame = new Frame(() => ({ gardener: gardenerServices(() => Promise.reject(new Error('gone')), save), deviceZone: 'UTC' }), log);
     frame.start();
     await settle();
     expect(log.error).toHaveBeenCalledWith('gardener: the device could not read the saved gardener; asking again', new Error('gone'));
@@ -89,7 +90,7 @@ describe('the gardener', () => {
   });
 
   test('without gardener services the default look is set and never asked for', () => {
-    const frame = new Frame(undefined, undefined, 'UTC');
+    const frame = new Frame(() => ({ deviceZone: 'UTC' }));
     frame.start();
     expect([frame.gardener, frame.look, frame.asksGardener]).toEqual(['set', defaultGardenerLook, false]);
   });
@@ -99,7 +100,7 @@ describe('the sunset place', () => {
   test('a saved town is read at start; the clock follows every minute until stopped', async () => {
     vi.useFakeTimers();
     const { services, listeners } = sunsetServices(async () => atPrague);
-    const frame = new Frame(services, undefined, 'UTC');
+    const frame = new Frame(() => ({ sunset: services, deviceZone: 'UTC' }));
     const stop = frame.start();
     expect([frame.place, frame.clock]).toEqual(['loading', 2000]);
     await vi.advanceTimersByTimeAsync(0);
@@ -114,7 +115,7 @@ describe('the sunset place', () => {
   test('a failed read asks again and clears the kept flag', async () => {
     const log = { error: vi.fn() };
     const { services } = sunsetServices(() => Promise.reject(new Error('gone')));
-    const frame = new Frame(services, undefined, 'UTC', log);
+    const frame = new Frame(() => ({ sunset: services, deviceZone: 'UTC' }), log);
     frame.start();
     await settle();
     expect([frame.place, frame.townKept]).toEqual(['asking', false]);
@@ -124,7 +125,7 @@ describe('the sunset place', () => {
   test('choosing keeps the place for the visit even when the save fails', async () => {
     const log = { error: vi.fn() };
     const { services } = sunsetServices(async () => null, vi.fn().mockRejectedValue(new Error('full')));
-    const frame = new Frame(services, undefined, 'Asia/Tokyo', log);
+    const frame = new Frame(() => ({ sunset: services, deviceZone: 'Asia/Tokyo' }), log);
     frame.start();
     await settle();
     expect(frame.place).toBe('asking');
@@ -140,7 +141,7 @@ describe('the sunset place', () => {
   test('a town chosen on another page is taken in, and leaves a change in progress open', async () => {
     let saved: SunsetPlace | null = deviceZonePlace;
     const { services, notify } = sunsetServices(async () => saved);
-    const frame = new Frame(services, undefined, 'UTC');
+    const frame = new Frame(() => ({ sunset: services, deviceZone: 'UTC' }));
     frame.start();
     await settle();
     frame.changeTown();
@@ -154,11 +155,28 @@ describe('the sunset place', () => {
     expect(frame.sunsetPlace).toBe(atPrague);
   });
 
+  test('only a notice of the place is taken in, not one of the log or the gardener', async () => {
+    let saved: SunsetPlace | null = deviceZonePlace;
+    const load = vi.fn(async () => saved);
+    const { services, notify } = sunsetServices(load);
+    const frame = new Frame(() => ({ sunset: services, deviceZone: 'UTC' }));
+    frame.start();
+    await settle();
+    saved = atPrague;
+    notify('log');
+    notify('gardener');
+    await settle();
+    expect([load.mock.calls.length, frame.sunsetPlace]).toEqual([1, deviceZonePlace]);
+    notify('place');
+    await settle();
+    expect([load.mock.calls.length, frame.sunsetPlace]).toEqual([2, atPrague]);
+  });
+
   test('a failed re-read after a notice changes nothing', async () => {
     const log = { error: vi.fn() };
     const load = vi.fn().mockResolvedValueOnce(atPrague).mockRejectedValue(new Error('gone'));
     const { services, notify } = sunsetServices(load);
-    const frame = new Frame(services, undefined, 'UTC', log);
+    const frame = new Frame(() => ({ sunset: services, deviceZone: 'UTC' }), log);
     frame.start();
     await settle();
     notify();
@@ -168,7 +186,7 @@ describe('the sunset place', () => {
   });
 
   test('without sunset services nothing is read and a choice is ignored', () => {
-    const frame = new Frame(undefined, undefined, 'UTC');
+    const frame = new Frame(() => ({ deviceZone: 'UTC' }));
     frame.start();
     frame.choosePlace(atPrague);
     expect([frame.place, frame.sunsetPlace, frame.clock]).toEqual(['loading', null, 0]);
@@ -191,7 +209,7 @@ describe('the main slot', () => {
 
   test('a first visit: the gardener alone, then the rose with the town choice, then the sun area', async () => {
     const { services } = sunsetServices(async () => null);
-    const frame = new Frame(services, gardenerServices(async () => null), 'UTC');
+    const frame = new Frame(() => ({ sunset: services, gardener: gardenerServices(async () => null), deviceZone: 'UTC' }));
     expect(slot(frame)).toEqual(only());
     frame.start();
     await settle();
@@ -225,7 +243,7 @@ describe('the main slot', () => {
     const never = () => new Promise<never>(() => {});
     const gardenerLoad = gardener === 'loading' ? never : async () => (gardener === 'set' ? look : null);
     const placeLoad = place === 'loading' ? never : async () => (place === 'set' ? atPrague : null);
-    const frame = new Frame(sunsetServices(placeLoad).services, gardenerServices(gardenerLoad), 'UTC');
+    const frame = new Frame(() => ({ sunset: sunsetServices(placeLoad).services, gardener: gardenerServices(gardenerLoad), deviceZone: 'UTC' }));
     frame.start();
     await settle();
     expect([frame.gardener, frame.place]).toEqual([gardener, place]);
@@ -233,11 +251,11 @@ describe('the main slot', () => {
   });
 
   test('without a wiring there is no rose and no gardener choice; without sunset services no town or sun', async () => {
-    const withSunset = new Frame(sunsetServices(async () => atPrague).services, undefined, 'UTC');
+    const withSunset = new Frame(() => ({ sunset: sunsetServices(async () => atPrague).services, deviceZone: 'UTC' }));
     withSunset.start();
     await settle();
     expect(slot(withSunset)).toEqual(only('sun'));
-    const withGardener = new Frame(undefined, gardenerServices(async () => look), 'UTC');
+    const withGardener = new Frame(() => ({ gardener: gardenerServices(async () => look), deviceZone: 'UTC' }));
     withGardener.start();
     await settle();
     expect(slot(withGardener)).toEqual(only('rose'));
@@ -246,7 +264,7 @@ describe('the main slot', () => {
   test('a town chosen on another page replaces the town choice while asking', async () => {
     let saved: SunsetPlace | null = null;
     const { services, notify } = sunsetServices(async () => saved);
-    const frame = new Frame(services, gardenerServices(async () => look), 'UTC');
+    const frame = new Frame(() => ({ sunset: services, gardener: gardenerServices(async () => look), deviceZone: 'UTC' }));
     frame.start();
     await settle();
     expect(slot(frame)).toEqual(only('rose', 'town'));

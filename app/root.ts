@@ -1,3 +1,5 @@
+// The page's start: the services built over the device's store, the page shell mounted.
+
 import { mount } from 'svelte';
 import { identityForViews } from '../keeping/identity';
 import { openStore } from '../keeping/store';

@@ -13,7 +13,7 @@ import {
   type SaveHost,
   type StorageManagerLike,
 } from './wiring';
-import type { KeepingServices } from './services';
+import type { KeepingServices } from '../views/services';
 
 const key = 'K'.repeat(87);
 const care: CareEvent = {
@@ -80,14 +80,15 @@ afterEach(() => {
 });
 
 describe('the two service objects', () => {
-  it('hold their members in order', () => {
+  it('hold their members in order: the store’s calls by the store’s names, then what the page adds', () => {
     const { store } = fakeStore();
     expect(Object.keys(makeSunsetServices({ store, guess: null, importCatalogue, now: Date.now }))).toEqual([
-      'guess', 'search', 'load', 'save', 'now', 'changes',
+      'loadSunsetPlace', 'saveSunsetPlace', 'onChange', 'guess', 'search', 'now',
     ]);
     expect(Object.keys(wiringWith(store))).toEqual([
-      'identity', 'loadCare', 'appendCare', 'sentences', 'loadOpened', 'appendOpened', 'gardener', 'changes',
-      'clientVersion', 'deviceZone', 'now', 'pastKeys', 'exportRose', 'importRose', 'saveFile', 'keeping', 'installHint',
+      'loadCare', 'appendCare', 'loadOpened', 'appendOpened', 'loadPastKeys', 'exportRose', 'importRose',
+      'loadGardener', 'saveGardener', 'onChange',
+      'identity', 'sentences', 'clientVersion', 'deviceZone', 'now', 'saveFile', 'keeping', 'installHint',
     ]);
   });
 
@@ -109,29 +110,24 @@ describe('the two service objects', () => {
     const wiring = wiringWith(store);
     const sunset = makeSunsetServices({ store, guess: null, importCatalogue, now: () => 1 });
     await expect(wiring.loadCare()).rejects.toBe(failure);
-    expect(await sunset.load()).toEqual({ kind: 'town', town: brno });
+    expect(await sunset.loadSunsetPlace()).toEqual({ kind: 'town', town: brno });
     expect(await wiring.importRose({ format: 'ambrin-rose' }, key)).toEqual({ added: 2, petals: 0 });
     expect(store.importRose).toHaveBeenCalledWith({ format: 'ambrin-rose' }, key);
     expect((await wiring.exportRose(key)).keys).toEqual([key]);
   });
 
-  it.each([
-    ['sunset', 'place', 'log'],
-    ['wiring', 'log', 'place'],
-  ] as const)('%s changes: called with no argument on "%s" only, until stopped', (which, heard, ignored) => {
+  it.each(['sunset', 'wiring'] as const)('%s: onChange hands on every notice, until stopped', (which) => {
     const { store, notify } = fakeStore();
     const services = which === 'sunset' ? makeSunsetServices({ store, guess: null, importCatalogue, now: () => 1 }) : wiringWith(store);
     const listener = vi.fn();
-    const stop = services.changes(listener);
-    notify(ignored);
+    const stop = services.onChange(listener);
+    notify('log');
+    notify('place');
     notify('gardener');
-    expect(listener).not.toHaveBeenCalled();
-    notify(heard);
-    expect(listener).toHaveBeenCalledTimes(1);
-    expect(listener).toHaveBeenCalledWith();
+    expect(listener.mock.calls).toEqual([['log'], ['place'], ['gardener']]);
     stop();
-    notify(heard);
-    expect(listener).toHaveBeenCalledTimes(1);
+    notify('log');
+    expect(listener).toHaveBeenCalledTimes(3);
   });
 
   it('read the device zone from the platform’s date formatting', () => {

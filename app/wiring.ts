@@ -1,21 +1,24 @@
 // Builds the sunset services and the wiring from what the page has: the store,
 // the device's zone and guessed town, the catalogue, the identity work, the
-// clock, the storage manager and the means to save a file. Everything comes
-// in as an argument, so the services can be made anywhere with stand-ins.
+// clock, the storage manager and the means to save a file. The store's calls
+// go through under their own names; the wiring adds only what the store
+// lacks. Everything comes in as an argument, so the services can be made
+// anywhere with stand-ins.
 
 import type { ViewIdentity } from '../keeping/identity';
 import type { Town } from '../model/records';
 import type { Store } from '../keeping/store';
 import type { Sentence } from '../model/petals';
 import { catalogueLoader, type CatalogueModule } from '../places/load-catalogue';
-import type {
-  ChangesOperation,
-  KeepingAnswer,
-  KeepingServices,
-  SaveFile,
-  SunsetServices,
-  Wiring,
-} from './services';
+import {
+  roseStoreCalls,
+  sunsetStoreCalls,
+  type KeepingAnswer,
+  type KeepingServices,
+  type SaveFile,
+  type SunsetServices,
+  type Wiring,
+} from '../views/services';
 
 /** Written into every care event and opened petal. */
 export const clientVersion: string = __AMBRIN_VERSION__;
@@ -37,32 +40,38 @@ export type CatalogueImporter = () => Promise<CatalogueModule>;
 export const importCatalogue: CatalogueImporter = () => import('../places/catalogue');
 
 // ---------------------------------------------------------------------------
+// The store's calls, handed on
+
+/** The named calls of the store, each bound to it, under the store's own names. */
+function storeCallsOf<N extends keyof Store>(store: Pick<Store, N>, names: readonly N[]): Pick<Store, N> {
+  const calls: Partial<Pick<Store, N>> = {};
+  for (const name of names) {
+    const call = store[name] as (...args: unknown[]) => unknown;
+    calls[name] = ((...args: unknown[]) => call.apply(store, args)) as Store[N];
+  }
+  return calls as Pick<Store, N>;
+}
+
+// ---------------------------------------------------------------------------
 // The sunset services
 
+type SunsetCall = (typeof sunsetStoreCalls)[number];
+
 export type SunsetDeps = {
-  readonly store: Pick<Store, 'loadSunsetPlace' | 'saveSunsetPlace' | 'onChange'>;
+  readonly store: Pick<Store, SunsetCall>;
   readonly guess: Town | null;
   readonly importCatalogue: CatalogueImporter;
   readonly now: () => number;
 };
 
-function onNotice(store: Pick<Store, 'onChange'>, notice: 'log' | 'place'): ChangesOperation {
-  return (listener) =>
-    store.onChange((received) => {
-      if (received === notice) listener();
-    });
-}
-
 export function makeSunsetServices(deps: SunsetDeps): SunsetServices {
-  const { store, now } = deps;
+  const { now } = deps;
   return {
+    ...storeCallsOf(deps.store, sunsetStoreCalls),
     guess: deps.guess,
     // One load for every search made while it runs; a failed load is forgotten.
     search: catalogueLoader(deps.importCatalogue),
-    load: () => store.loadSunsetPlace(),
-    save: (place) => store.saveSunsetPlace(place),
     now: () => now(),
-    changes: onNotice(store, 'place'),
   };
 }
 
@@ -181,7 +190,7 @@ export function pageSaveHost(): SaveHost {
 // The wiring
 
 export type WiringDeps = {
-  readonly store: Omit<Store, 'close' | 'keepIdentity' | 'loadIdentity' | 'loadSunsetPlace' | 'saveSunsetPlace'>;
+  readonly store: Pick<Store, (typeof roseStoreCalls)[number]>;
   readonly deviceZone: string;
   readonly identity: () => Promise<ViewIdentity>;
   readonly now: () => number;
@@ -207,23 +216,13 @@ export function makeWiring(deps: WiringDeps): Wiring {
   }
 
   return {
-    identity: deps.identity,
-    loadCare: () => store.loadCare(),
+    ...storeCallsOf(store, roseStoreCalls),
     appendCare,
+    identity: deps.identity,
     sentences,
-    loadOpened: () => store.loadOpened(),
-    appendOpened: (petal) => store.appendOpened(petal),
-    gardener: {
-      load: () => store.loadGardener(),
-      save: (look) => store.saveGardener(look),
-    },
-    changes: onNotice(store, 'log'),
     clientVersion,
     deviceZone: deps.deviceZone,
     now: () => now(),
-    pastKeys: () => store.loadPastKeys(),
-    exportRose: (currentKey) => store.exportRose(currentKey),
-    importRose: (file, currentKey) => store.importRose(file, currentKey),
     saveFile: deps.saveFile,
     keeping,
     installHint: false,

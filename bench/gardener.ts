@@ -9,7 +9,7 @@
 // A pick is drawn within one frame when the preview changed before the next
 // frame's callbacks, which run before that frame's style, layout and paint.
 
-import { launchChromium, quantile, serveTestPages } from './support';
+import { launchChromium, quantile, serveTestPages } from './support/browser';
 
 
 const picksPerGroup = 60;

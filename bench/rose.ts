@@ -13,7 +13,7 @@
 import { readFileSync } from 'node:fs';
 import type { Browser, BrowserContext } from 'playwright-core';
 import { READS_DONE } from '../views/rose/rose.svelte';
-import { launchChromium, median, root, serveGame, serveTestPages } from './support';
+import { launchChromium, median, root, serveGame, serveTestPages } from './support/browser';
 
 const openings = 9;
 const acts = 31;
@@ -69,7 +69,7 @@ const loggedEvents = 10_000;
 
 // On the game's page the screen marks when its reads have answered; the
 // rose counts as shown once she stands on the page, laid out.
-const watchOpening = readFileSync(`${root}bench/rose-opening.js`, 'utf8');
+const watchOpening = readFileSync(`${root}bench/support/rose-opening.js`, 'utf8');
 
 /** A context whose store holds a gardener, a town and the care log, as a player's device would. */
 async function seededGame(browser: Browser, url: string): Promise<BrowserContext> {

@@ -12,7 +12,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants } from 'node:zlib';
 import type { Page } from 'playwright-core';
-import { launchChromium, quantile, root, serveTestPages } from './support';
+import { launchChromium, quantile, root, serveTestPages } from './support/browser';
 
 
 /** Real town names, typed key by key: 200 characters in all. */

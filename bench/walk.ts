@@ -9,9 +9,9 @@
 
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { launchChromium, serveTestPages } from './support';
+import { launchChromium, serveTestPages } from './support/browser';
 
-const acts = ['petals', 'shade', 'weeds', 'touch', 'idle', 'petals', 'pour', 'idle'] as const;
+const acts = ['petals', 'shade', 'weed', 'touch', 'idle', 'petals', 'water', 'idle'] as const;
 const rounds = 3;
 
 const { url: base, stop } = await serveTestPages('garden.html');

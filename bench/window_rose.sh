@@ -30,7 +30,7 @@ SCRIPT
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 : >"$work/times"
 for _ in $(seq "$runs"); do
-  opened=$("$probe" --init-script "$here/rose-opening.js" --script "$work/opened.js" --timeout 90000 2>/dev/null |
+  opened=$("$probe" --init-script "$here/support/rose-opening.js" --script "$work/opened.js" --timeout 90000 2>/dev/null |
     sed -n 's/^result: "\(-\?[0-9]* [0-9]*\)"$/\1/p')
   [[ -n $opened ]] || fail "the rose did not open"
   echo "$opened" >>"$work/times"

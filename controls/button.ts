@@ -1,20 +1,27 @@
 // The action button's behaviour, apart from its markup: status, live text,
-// two-step confirmation and their timers.
+// two-step confirmation and their timers. The action itself runs through
+// the pending action the text field runs too.
 
+import { copy } from '../copy/deck';
 import { failureMessage } from './failure';
 import { readHoldTime } from './hold';
-import { isPending, pageTimers, type Timers } from './timers';
+import { PendingAction, type Phase } from './pending';
+import { pageTimers, type Timers } from './timers';
 
 export type ButtonStatus = 'idle' | 'loading' | 'success' | 'error';
 export type ButtonVariant = 'plate' | 'primary' | 'quiet' | 'danger' | (string & {});
 export type ButtonSize = 'xs' | 'sm' | 'md' | 'lg' | 'xl';
 
 /** The button's built-in texts; a view may give its own. */
-export const buttonTexts = {
-  busy: 'Working',
-  done: 'Done',
-  fail: 'That did not work. Try again.',
-} as const;
+export const buttonTexts = copy.controls.button;
+
+/** The status each phase of the action shows as. */
+const statusOf: { readonly [P in Phase]: ButtonStatus } = {
+  idle: 'idle',
+  busy: 'loading',
+  done: 'success',
+  error: 'error',
+};
 
 export const defaultConfirmFor = 4000;
 
@@ -56,32 +63,31 @@ export function buttonClass({ variant, size, iconOnly, block, extra }: ClassOpti
 }
 
 export class ButtonCore<E extends { preventDefault(): void }> {
-  #status: ButtonStatus = 'idle';
   #armed = false;
   #live = '';
-  #successTimer: unknown = undefined;
   #armTimer: unknown = undefined;
-  #run = 0;
-  #gone = false;
+  readonly #action: PendingAction;
 
   constructor(
     private readonly settings: () => ButtonSettings<E>,
     private readonly onchange: (view: ButtonView) => void,
-    private readonly holdTime: () => number = readHoldTime,
+    holdTime: () => number = readHoldTime,
     private readonly timers: Timers = pageTimers,
-  ) {}
+  ) {
+    this.#action = new PendingAction(() => this.#emit(), holdTime, timers);
+  }
 
   get view(): ButtonView {
-    return { status: this.#status, armed: this.#armed, live: this.#live };
+    return { status: statusOf[this.#action.phase], armed: this.#armed, live: this.#live };
   }
 
   /** The status on show: the view's when it drives it, else the button's own. */
   shown(): ButtonStatus {
-    return this.settings().status ?? this.#status;
+    return this.settings().status ?? statusOf[this.#action.phase];
   }
 
   click(event: E, disabled: boolean): void {
-    if (this.#gone) return;
+    if (this.#action.gone) return;
     const settings = this.settings();
     if (disabled || this.shown() === 'loading') {
       event.preventDefault();
@@ -104,49 +110,24 @@ export class ButtonCore<E extends { preventDefault(): void }> {
       this.#emit();
     }
 
-    let answer: unknown;
-    try {
-      answer = settings.onclick?.(event);
-    } catch (failure) {
-      // A throw is a failure too; it must not escape the button.
-      if (settings.status !== undefined) {
-        console.error('controls: a button action failed', failure);
-      } else {
-        this.#clearSuccessTimer();
-        this.#fail(failure, settings.failText);
-      }
-      return;
-    }
-    if (!isPending(answer)) return;
-    if (settings.status !== undefined) {
-      // The view drives the status and handles its own answer; only keep a
-      // rejection from going unhandled.
-      Promise.resolve(answer).catch(() => {});
-      return;
-    }
-
-    this.#clearSuccessTimer();
-    const run = ++this.#run;
-    this.#status = 'loading';
-    this.#live = settings.busyText;
-    this.#emit();
-    Promise.resolve(answer).then(
-      () => {
-        if (run !== this.#run || this.#gone) return;
-        this.#status = 'success';
-        this.#live = this.settings().doneText;
-        this.#successTimer = this.timers.set(() => {
-          this.#successTimer = undefined;
-          this.#status = 'idle';
-          this.#emit();
-        }, this.holdTime());
+    this.#action.run(() => settings.onclick?.(event), {
+      // When the view drives the status it handles its own answer.
+      driven: settings.status !== undefined,
+      thrown: 'controls: a button action failed',
+      busy: () => {
+        this.#live = settings.busyText;
         this.#emit();
       },
-      (failure: unknown) => {
-        if (run !== this.#run || this.#gone) return;
-        this.#fail(failure, this.settings().failText);
+      done: () => {
+        this.#live = this.settings().doneText;
+        this.#action.hold();
+        this.#emit();
       },
-    );
+      failed: (failure) => {
+        this.#live = failureMessage(failure, this.settings().failText);
+        this.#emit();
+      },
+    });
   }
 
   keydown(key: string): void {
@@ -158,15 +139,8 @@ export class ButtonCore<E extends { preventDefault(): void }> {
   }
 
   destroy(): void {
-    this.#gone = true;
+    this.#action.destroy();
     this.#clearArmTimer();
-    this.#clearSuccessTimer();
-  }
-
-  #fail(failure: unknown, fallback: string): void {
-    this.#status = 'error';
-    this.#live = failureMessage(failure, fallback);
-    this.#emit();
   }
 
   #disarm(): void {
@@ -181,13 +155,8 @@ export class ButtonCore<E extends { preventDefault(): void }> {
     this.#armTimer = undefined;
   }
 
-  #clearSuccessTimer(): void {
-    if (this.#successTimer !== undefined) this.timers.clear(this.#successTimer);
-    this.#successTimer = undefined;
-  }
-
   #emit(): void {
-    if (!this.#gone) this.onchange(this.view);
+    if (!this.#action.gone) this.onchange(this.view);
   }
 }
 

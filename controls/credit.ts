@@ -1,7 +1,10 @@
-// The credit line's three fixed texts, the same everywhere in the page.
+// The credit line's three fixed texts, the same everywhere in the page: its
+// words from the copy deck, and the address.
+
+import { copy } from '../copy/deck';
 
 export const credit = {
-  phrase: 'Built on Tesk',
+  phrase: copy.controls.credit.phrase,
   address: 'https://ambrintesk.net',
-  rights: '© 2026 Ambrin Tesk',
+  rights: copy.controls.credit.rights,
 } as const;

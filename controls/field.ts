@@ -1,11 +1,14 @@
 // The text field's behaviour, apart from its markup: the Enter decision,
 // the cleaning of the editable box, ids, the next-field move and the
-// sending, sent and error states with their timer.
+// sending, sent and error states, run by the pending action the action
+// button runs too.
 
+import { copy } from '../copy/deck';
 import { failureMessage } from './failure';
 import { readHoldTime } from './hold';
 import type { IconName } from './icons';
-import { isPending, pageTimers, type Timers } from './timers';
+import { PendingAction, type Phase } from './pending';
+import { pageTimers, type Timers } from './timers';
 
 export type FieldAction = 'send' | 'search' | 'save' | 'next';
 export type FieldStatus = 'idle' | 'sending' | 'sent' | 'error';
@@ -22,22 +25,15 @@ export interface ActionTexts {
   readonly fail: string;
 }
 
-/** The field's built-in texts by action; a view may give its own. */
+/** The field's built-in texts by action (the words from the copy deck); a view may give its own. */
 export const fieldActions: Readonly<Record<FieldAction, ActionTexts>> = {
-  send: { name: 'Send', icon: 'send', enterHint: 'send', busy: 'Sending', done: 'Sent', fail: 'Could not send. Try again.' },
-  search: {
-    name: 'Search',
-    icon: 'search',
-    enterHint: 'search',
-    busy: 'Searching',
-    done: 'Searched',
-    fail: 'Could not search. Try again.',
-  },
-  save: { name: 'Save', icon: 'save', enterHint: 'done', busy: 'Saving', done: 'Saved', fail: 'Could not save. Try again.' },
-  next: { name: 'Next field', icon: 'next', enterHint: 'next', busy: 'Checking', done: '', fail: 'Check this field.' },
+  send: { ...copy.controls.field.send, icon: 'send', enterHint: 'send' },
+  search: { ...copy.controls.field.search, icon: 'search', enterHint: 'search' },
+  save: { ...copy.controls.field.save, icon: 'save', enterHint: 'done' },
+  next: { ...copy.controls.field.next, icon: 'next', enterHint: 'next' },
 };
 
-export const passwordTexts = { show: 'Show password', hide: 'Hide password' } as const;
+export const passwordTexts = copy.controls.password;
 
 /** The Enter-key hint of the control: a multi-line one keeps Enter for lines. */
 export function enterHintFor(action: FieldAction, multiline: boolean): EnterHint {
@@ -227,21 +223,32 @@ export interface FieldView {
   readonly live: string;
 }
 
+/** The status each phase of the send shows as. */
+const statusOf: { readonly [P in Phase]: FieldStatus } = {
+  idle: 'idle',
+  busy: 'sending',
+  done: 'sent',
+  error: 'error',
+};
+
 export class FieldCore {
-  #status: FieldStatus = 'idle';
   #error = '';
   #live = '';
-  #sentTimer: unknown = undefined;
-  #run = 0;
-  #gone = false;
+  readonly #action: PendingAction;
 
   constructor(
     private readonly settings: () => FieldSettings,
     private readonly host: FieldHost,
     private readonly onchange: (view: FieldView) => void,
-    private readonly holdTime: () => number = readHoldTime,
-    private readonly timers: Timers = pageTimers,
-  ) {}
+    holdTime: () => number = readHoldTime,
+    timers: Timers = pageTimers,
+  ) {
+    this.#action = new PendingAction(() => this.#emit(), holdTime, timers);
+  }
+
+  get #status(): FieldStatus {
+    return statusOf[this.#action.phase];
+  }
 
   get view(): FieldView {
     return { status: this.#status, error: this.#error, live: this.#live };
@@ -257,54 +264,36 @@ export class FieldCore {
   }
 
   send(): void {
-    if (this.#gone || !this.canSend() || !this.host.hasControl()) return;
+    if (this.#action.gone || !this.canSend() || !this.host.hasControl()) return;
     const settings = this.settings();
-    this.#clearSentTimer();
+    this.#action.stopHold();
     this.#error = '';
     this.#emit();
 
-    if (settings.onsend === undefined) {
+    const { onsend } = settings;
+    if (onsend === undefined) {
       if (settings.action === 'next') this.host.moveToNext();
       else this.host.submitForm();
       return;
     }
 
-    let answer: unknown;
-    try {
-      answer = settings.onsend(this.host.value());
-    } catch (failure) {
-      // A throw is a failure like any other; it must not escape the field.
-      if (settings.status !== undefined) console.error('controls: a field send failed', failure);
-      else this.#fail(failure);
-      return;
-    }
-    if (settings.status !== undefined) {
-      if (isPending(answer)) Promise.resolve(answer).catch(() => {});
-      return;
-    }
-    if (!isPending(answer)) {
-      this.#finish();
-      return;
-    }
-
-    const run = ++this.#run;
-    this.#status = 'sending';
-    this.#live = settings.sendingText ?? fieldActions[settings.action].busy;
-    this.#emit();
-    Promise.resolve(answer).then(
-      () => {
-        if (run === this.#run && !this.#gone) this.#finish();
+    this.#action.run(() => onsend(this.host.value()), {
+      driven: settings.status !== undefined,
+      thrown: 'controls: a field send failed',
+      settled: () => this.#finish(),
+      busy: () => {
+        this.#live = settings.sendingText ?? fieldActions[settings.action].busy;
+        this.#emit();
       },
-      (failure: unknown) => {
-        if (run === this.#run && !this.#gone) this.#fail(failure);
-      },
-    );
+      done: () => this.#finish(),
+      failed: (failure) => this.#fail(failure),
+    });
   }
 
   /** Escape in the control: an error of the field's own clears. */
   escape(): void {
     if (this.settings().status !== undefined || this.#status !== 'error') return;
-    this.#status = 'idle';
+    this.#action.rest();
     this.#error = '';
     this.#emit();
   }
@@ -312,19 +301,17 @@ export class FieldCore {
   /** The player typed: an own error or sent state gives way. */
   typed(): void {
     if (this.#status === 'error') {
-      this.#status = 'idle';
+      this.#action.rest();
       this.#error = '';
       this.#emit();
     } else if (this.#status === 'sent') {
-      this.#clearSentTimer();
-      this.#status = 'idle';
+      this.#action.rest();
       this.#emit();
     }
   }
 
   destroy(): void {
-    this.#gone = true;
-    this.#clearSentTimer();
+    this.#action.destroy();
   }
 
   #finish(): void {
@@ -333,18 +320,12 @@ export class FieldCore {
     if (settings.clearOnSend ?? settings.action === 'send') this.host.setValue('');
     this.#live = settings.sentText ?? texts.done;
     if (settings.action === 'next') {
-      this.#status = 'idle';
+      this.#action.rest();
       this.#emit();
       this.host.moveToNext();
       return;
     }
-    this.#status = 'sent';
-    this.#clearSentTimer();
-    this.#sentTimer = this.timers.set(() => {
-      this.#sentTimer = undefined;
-      this.#status = 'idle';
-      this.#emit();
-    }, this.holdTime());
+    this.#action.hold();
     this.#emit();
     this.host.focusControl();
   }
@@ -352,19 +333,13 @@ export class FieldCore {
   #fail(failure: unknown): void {
     const settings = this.settings();
     const message = failureMessage(failure, settings.failText ?? fieldActions[settings.action].fail);
-    this.#status = 'error';
     this.#error = message;
     this.#live = message;
     this.#emit();
     this.host.focusControl();
   }
 
-  #clearSentTimer(): void {
-    if (this.#sentTimer !== undefined) this.timers.clear(this.#sentTimer);
-    this.#sentTimer = undefined;
-  }
-
   #emit(): void {
-    if (!this.#gone) this.onchange(this.view);
+    if (!this.#action.gone) this.onchange(this.view);
   }
 }

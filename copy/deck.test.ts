@@ -105,12 +105,13 @@ describe('copy deck texts', () => {
       'gardener',
       'update',
       'letter',
+      'controls',
     ]);
   });
 
-  it('holds only ASCII apart from the two quotation marks', () => {
+  it('holds only ASCII apart from the two quotation marks and the credit line’s copyright sign', () => {
     const odd = allTexts().flatMap(([, text]) => [...text].filter((c) => c > '\u007f'));
-    expect(odd).toEqual(['\u2019', '\u2019']);
+    expect(odd).toEqual(['\u2019', '\u2019', '\u00a9']);
   });
 
   it('cannot be changed', () => {

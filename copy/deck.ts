@@ -1,7 +1,8 @@
 // The copy deck: every word the player reads or hears, in one fixed table.
 // Views look texts up here and hold no words of their own. English only.
 // Texts are character-exact: note the U+2019 in "today’s care" and
-// "Today’s petal" and the plain apostrophe in "device's".
+// "Today’s petal", the plain apostrophe in "device's" and the U+00A9 of the
+// credit line.
 
 /** A rule filled from a count (written in plain digits, no grouping). */
 export type CountRule = (n: number) => string;
@@ -258,6 +259,22 @@ const deck = {
   letter: {
     title: 'A Letter from the Gardener',
     back: 'Back to the garden',
+  },
+  // The controls' own words, where a view gives none of its own.
+  controls: {
+    button: {
+      busy: 'Working',
+      done: 'Done',
+      fail: 'That did not work. Try again.',
+    },
+    field: {
+      send: { name: 'Send', busy: 'Sending', done: 'Sent', fail: 'Could not send. Try again.' },
+      search: { name: 'Search', busy: 'Searching', done: 'Searched', fail: 'Could not search. Try again.' },
+      save: { name: 'Save', busy: 'Saving', done: 'Saved', fail: 'Could not save. Try again.' },
+      next: { name: 'Next field', busy: 'Checking', done: '', fail: 'Check this field.' },
+    },
+    password: { show: 'Show password', hide: 'Hide password' },
+    credit: { phrase: 'Built on Tesk', rights: '\u00a9 2026 Ambrin Tesk' },
   },
 } as const;
 

@@ -6,7 +6,6 @@ import {
   lookProperties,
   lookValues,
   openedPetal,
-  type CareAct,
   type CareEvent,
   type GardenerLook,
   type Instant,
@@ -16,6 +15,7 @@ import {
   type SunsetPlace,
   type Town,
 } from '../model/records';
+import { isCareAct } from '../model/acts';
 import { isLocalDay } from '../model/calendar';
 import { LAST_INSTANT } from '../model/time';
 
@@ -44,7 +44,6 @@ const tracePattern = /^petal:[a-z]+(-[a-z]+)*$/;
 const messageIdPattern = /^[a-z0-9]+(-[a-z0-9]+)*$/;
 const versionPattern = /^\d+\.\d+\.\d+$/;
 
-const careActs: readonly string[] = ['water', 'shade', 'weed', 'petals'];
 /** A record's member names, in order and as a set for telling unknown names fast. */
 type MemberNames<N extends string> = { readonly names: readonly N[]; readonly allowed: ReadonlySet<string | symbol> };
 
@@ -191,7 +190,7 @@ export function asCareEvent(value: unknown): CareEvent | undefined {
     const { kind, ts, localDay, from, to, act, trace, messageId, clientVersion } = members;
     if (kind !== 'care' || !isTimeStamp(ts) || !isLocalDay(localDay)) return undefined;
     if (!isKey(from) || !isKey(to)) return undefined;
-    if (!isText(act) || !careActs.includes(act) || !isTrace(trace)) return undefined;
+    if (!isCareAct(act) || !isTrace(trace)) return undefined;
     if (!hasOwn(value, 'messageId') || (messageId !== null && !isMessageId(messageId))) return undefined;
     if (!isVersion(clientVersion)) return undefined;
     const hasAmount = hasOwn(value, 'amount');
@@ -207,7 +206,7 @@ export function asCareEvent(value: unknown): CareEvent | undefined {
       localDay,
       from,
       to,
-      act: act as CareAct,
+      act,
       trace,
       messageId: messageId as string | null,
       clientVersion,

@@ -3,6 +3,7 @@
 // event, whether the care helped, by the care rules and the daily chances of
 // the key it was given to.
 
+import { dailyNeeds, needOf, type DailyNeed, type Need } from './acts';
 import type { CareEvent, OpenedPetal } from './records';
 import { addDays, daysBetween, localDay, localMinutes, type Instant, type LocalDay } from './calendar';
 import { CARE, KeyChances, keyList, pour, stageFor, waterAt, type MinuteRange, type Stage } from './care';
@@ -37,12 +38,7 @@ export type AllJudgements = {
 export type Drift = 0 | 1 | 2;
 export type Mood = 'blushing' | 'too-full' | 'windblown' | 'waiting' | 'thirsty' | 'content';
 export type Trend = 'growing' | 'steady' | 'waiting';
-export type Needs = {
-  readonly water: boolean;
-  readonly weeds: boolean;
-  readonly petals: boolean;
-  readonly wind: boolean;
-};
+export type Needs = { readonly [N in Need]: boolean };
 
 export type RoseState = {
   readonly stage: Stage;
@@ -55,9 +51,6 @@ export type RoseState = {
   readonly trend: Trend;
   readonly lastDayOfCare: LocalDay | null;
 };
-
-/** The needs that care meets at most once a day. */
-type DailyNeed = 'weeds' | 'petals' | 'wind';
 
 /** The days on which each daily need has been met. */
 type MetNeeds = { readonly [N in DailyNeed]: Set<LocalDay> };
@@ -243,20 +236,19 @@ function needMetBy(
   stillBud: (day: LocalDay) => boolean,
 ): DailyNeed | null {
   const day = event.localDay;
-  switch (event.act) {
-    case 'weed':
-      return !met.weeds.has(day) && chances.weeds(day) ? 'weeds' : null;
+  const need = needOf(event.act);
+  // An act the rules do not know never helps; watering goes by its amount.
+  if (need === null || need === 'water' || met[need].has(day)) return null;
+  switch (need) {
+    case 'weeds':
+      return chances.weeds(day) ? need : null;
     case 'petals':
-      return !met.petals.has(day) && chances.petals(day) && !stillBud(day) ? 'petals' : null;
-    case 'shade': {
-      if (met.wind.has(day)) return null;
+      return chances.petals(day) && !stillBud(day) ? need : null;
+    case 'wind': {
       const wind = chances.wind(day);
       // The minute is read in the garden's zone now, not the zone the event was made in.
-      return wind !== null && inWind(wind, localMinutes(event.ts, timeZone)) ? 'wind' : null;
+      return wind !== null && inWind(wind, localMinutes(event.ts, timeZone)) ? need : null;
     }
-    default:
-      // An act the rules do not know never helps.
-      return null;
   }
 }
 
@@ -364,7 +356,7 @@ function currentKeyOf(list: readonly string[]): string {
 /** The judgement of a replay, its met needs written as day + "|" + need. */
 function judgementOf(replayed: KeyReplay): Judgement {
   const met = new Set<string>();
-  for (const need of ['weeds', 'petals', 'wind'] as const) {
+  for (const need of dailyNeeds) {
     for (const day of replayed.met[need]) met.add(`${day}|${need}`);
   }
   const { judged, days, water, firstDay } = replayed;

@@ -1,3 +1,4 @@
+// The asset table's exact lookup of a page file by its path.
 #include "core/assets.hpp"
 
 #include <algorithm>

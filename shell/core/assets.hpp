@@ -1,3 +1,4 @@
+// The asset table: the page's files as the program carries them, Brotli-packed, found by path.
 #pragma once
 
 #include <cstddef>

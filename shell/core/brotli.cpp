@@ -1,3 +1,4 @@
+// Brotli decoding of whole bodies to an exact size, over the system's libbrotli.
 #include "core/brotli.hpp"
 
 #include <brotli/decode.h>

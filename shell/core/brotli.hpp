@@ -1,3 +1,4 @@
+// Brotli decoding of a whole body to the size it must come out at.
 #pragma once
 
 #include <cstddef>

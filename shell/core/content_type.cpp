@@ -1,3 +1,4 @@
+// The table of content types by file extension.
 #include "core/content_type.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The content type a page file is served as.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The rules that make a safe download file name from the one the page gave.
 #include "core/download_name.hpp"
 
 namespace ambrin::download_name {

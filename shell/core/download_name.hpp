@@ -1,3 +1,4 @@
+// The name a file the page saves gets in the download folder.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Locale names turned into the page's BCP 47 language tags.
 #include "core/languages.hpp"
 
 #include <algorithm>

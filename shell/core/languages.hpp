@@ -1,3 +1,4 @@
+// The page's languages from the user's locale names.
 #pragma once
 
 #include <span>

@@ -1,3 +1,4 @@
+// The navigation rule: which addresses are the page's own and where it may go.
 #include "core/navigation.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The navigation rule for the page's origin and its own temporary addresses.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The page's fixed origin, scheme and start address.
 #pragma once
 
 #include <string_view>

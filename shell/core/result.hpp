@@ -1,3 +1,4 @@
+// Result and Failure: a value or the reason there is none, at the core's boundary.
 #pragma once
 
 #include <string>

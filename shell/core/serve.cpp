@@ -1,3 +1,4 @@
+// Answers to the page's requests from the asset table, with their headers.
 #include "core/serve.hpp"
 
 #include "core/brotli.hpp"

@@ -1,3 +1,4 @@
+// What the page gets for one request: status, headers and body from the asset table.
 #pragma once
 
 #include <optional>

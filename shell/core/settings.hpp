@@ -1,3 +1,4 @@
+// The program's fixed settings: its names, start page, content policy and window sizes.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The GTK application context: icon resources, languages and the web context.
 #include "linux/context.hpp"
 
 #include <sys/stat.h>

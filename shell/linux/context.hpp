@@ -1,3 +1,4 @@
+// What the window needs before it opens: the icon, the languages and the web context.
 #pragma once
 
 #include <gio/gio.h>

@@ -1,3 +1,4 @@
+// The data folder's lock, taken with flock on a file inside it.
 #include "linux/data_lock.hpp"
 
 #include <fcntl.h>

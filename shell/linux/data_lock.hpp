@@ -1,3 +1,4 @@
+// The lock that keeps one program to one data folder.
 #pragma once
 
 #include <optional>

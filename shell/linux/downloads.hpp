@@ -1,3 +1,4 @@
+// Where and under what name the page's downloads are written.
 #pragma once
 
 #include <webkit/webkit.h>

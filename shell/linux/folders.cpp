@@ -1,3 +1,4 @@
+// The XDG base and user directory rules, read from the environment and user-dirs.dirs.
 #include "linux/folders.hpp"
 
 #include <glib.h>

@@ -1,3 +1,4 @@
+// Where the program keeps the player's things: the data and download folders.
 #pragma once
 
 #include <optional>

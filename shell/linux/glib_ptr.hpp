@@ -1,3 +1,4 @@
+// Owning handles for GLib's reference-counted and allocated values.
 #pragma once
 
 #include <glib-object.h>

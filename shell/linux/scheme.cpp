@@ -1,3 +1,4 @@
+// The ambrin: scheme handler that answers the page's requests from the asset table.
 #include "linux/scheme.hpp"
 
 #include <iostream>

@@ -1,3 +1,4 @@
+// The handler for the page's own scheme.
 #pragma once
 
 #include <webkit/webkit.h>

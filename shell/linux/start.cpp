@@ -1,3 +1,4 @@
+// The program's life from start to exit: context, window, status.
 #include "linux/start.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The program's whole life, shared by the game and the probe.
 #pragma once
 
 #include "linux/window.hpp"

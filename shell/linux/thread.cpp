@@ -1,3 +1,4 @@
+// Running work on a thread with a stack of a chosen size.
 #include "linux/thread.hpp"
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// A thread with a large stack for building the application context.
 #pragma once
 
 #include <cstddef>

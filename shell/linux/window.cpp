@@ -1,3 +1,4 @@
+// The game's window: the web view, its settings, policies and event loop.
 #include "linux/window.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Opening the game's window and running it until it closes.
 #pragma once
 
 #include <gtk/gtk.h>

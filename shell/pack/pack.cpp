@@ -1,3 +1,4 @@
+// Packing a page build into Brotli bodies and writing the C++ asset table.
 #include "pack/pack.hpp"
 
 #include <brotli/encode.h>

@@ -1,3 +1,4 @@
+// The packer: a page build's files made ready to be served or compiled in.
 #pragma once
 
 #include <cstddef>

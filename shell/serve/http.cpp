@@ -1,3 +1,4 @@
+// Reading a request's head and writing the answer, for the loopback server.
 #include "serve/http.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The little of HTTP/1.1 the loopback server speaks.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The loopback server's sockets, connections, deadlines and stopping.
 #include "serve/server.hpp"
 
 #include <arpa/inet.h>

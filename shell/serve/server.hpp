@@ -1,3 +1,4 @@
+// The loopback server over an asset table on 127.0.0.1.
 #pragma once
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Tests of Brotli decoding and its exact-size rule.
 #include "core/brotli.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the content type table.
 #include "core/content_type.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the data folder's lock across processes.
 #include "linux/data_lock.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of download file names.
 #include "core/download_name.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// A small page table packed in memory for the tests.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// Tests of the XDG folder rules.
 #include "linux/folders.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of language tags from locale names.
 #include "core/languages.hpp"
 
 #include <gtest/gtest.h>

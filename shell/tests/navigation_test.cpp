@@ -1,3 +1,4 @@
+// Tests of the navigation rule.
 #include "core/navigation.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the packer.
 #include "pack/pack.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the data folder made readable by its owner only.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

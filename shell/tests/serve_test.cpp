@@ -1,3 +1,4 @@
+// Tests of request resolution, types and headers.
 #include "core/serve.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the program's fixed settings.
 #include "core/settings.hpp"
 
 #include <gtest/gtest.h>

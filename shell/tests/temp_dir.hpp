@@ -1,3 +1,4 @@
+// A temporary directory for the tests, removed at the end.
 #pragma once
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// Tests of the large-stack thread.
 #include "linux/thread.hpp"
 
 #include <gtest/gtest.h>

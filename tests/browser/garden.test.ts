@@ -119,7 +119,7 @@ describe('the garden scene', () => {
     });
   });
 
-  test('a swipe up pulls a weed; the last one pulled raises onweeds once', async () => {
+  test('a swipe up pulls a weed; the last one pulled raises the weeding once', async () => {
     await withGarden({ weeds: 2 }, async (page) => {
       await drag(page, [WEED0, [WEED0[0] + 10, WEED0[1] - 40], [WEED0[0] + 15, WEED0[1] - 70]]);
       await expect.poll(() => page.locator('.weed').count()).toBe(1);
@@ -133,7 +133,7 @@ describe('the garden scene', () => {
       await drag(page, [WEED1, [WEED1[0], WEED1[1] - 30]]);
       expect(await page.locator('.weed').count()).toBe(1);
       await drag(page, [WEED1, [WEED1[0] - 5, WEED1[1] - 70]]);
-      await expect.poll(() => events(page)).toEqual(['weeds']);
+      await expect.poll(() => events(page)).toEqual(['weed']);
       expect(await page.locator('.weed').count()).toBe(0);
       // A new count brings every weed back.
       await set(page, { weeds: 4 });
@@ -284,7 +284,7 @@ describe('pointer input that fits no gesture', () => {
         await touch('touchStart', [await screen(page, WEED0)]);
         await touch('touchMove', [await screen(page, [WEED0[0], WEED0[1] - 80])]);
         await touch('touchEnd', []);
-        await expect.poll(() => events(page)).toEqual(['pourstart', 'pourend', 'weeds']);
+        await expect.poll(() => events(page)).toEqual(['pourstart', 'pourend', 'weed']);
       },
       { hasTouch: true },
     );
@@ -321,7 +321,7 @@ describe('motion', () => {
       { wind: true },
       async (page) => {
         expect(await page.locator('.planet.reduced').count()).toBe(1);
-        await page.evaluate(() => window.garden.act('weeds', 900));
+        await page.evaluate(() => window.garden.act('weed', 900));
         expect(await walkerAngle(page)).toBe(4);
         const gusts = await page
           .locator('.gust')

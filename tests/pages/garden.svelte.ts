@@ -109,9 +109,7 @@ const scene = mount(GardenScene, {
       inputs.pouring = false;
       inputs.tilt = 0;
     },
-    onweeds: record('weeds'),
-    onpetals: record('petals'),
-    onshade: record('shade'),
+    oncare: (act: string) => events.push(act),
   },
 });
 

@@ -26,7 +26,7 @@ const failingSave = () => Promise.reject(new Error('the disk is full'));
 const sunset = {
   ...real,
   ...(query.get('search') === 'held' ? { search: heldSearch } : {}),
-  ...(query.get('save') === 'fail' ? { save: failingSave } : {}),
+  ...(query.get('save') === 'fail' ? { saveSunsetPlace: failingSave } : {}),
 };
 
 Object.assign(window, {

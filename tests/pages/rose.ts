@@ -8,7 +8,7 @@
 // The tests set the clock (Playwright's) before the page loads.
 import '../../page/style.css';
 import { flushSync, mount } from 'svelte';
-import type { Wiring } from '../../app/services';
+import type { Wiring } from '../../views/services';
 import { makeKeeping, makeSaveFile, makeWiring, pageSaveHost } from '../../app/wiring';
 import { identityForViews } from '../../keeping/identity';
 import { openStore } from '../../keeping/store';
@@ -65,12 +65,13 @@ function fakeWiring(): Wiring {
     sentences: [],
     loadOpened: async () => [],
     appendOpened: async () => {},
-    gardener: { load: async () => null, save: async () => {} },
-    changes: () => () => {},
+    loadGardener: async () => null,
+    saveGardener: async () => {},
+    onChange: () => () => {},
     clientVersion: '0.1.3',
     deviceZone: zone,
     now: () => Date.now(),
-    pastKeys: async () => [],
+    loadPastKeys: async () => [],
     exportRose: refuse('export'),
     importRose: refuse('import'),
     saveFile: () => undefined,

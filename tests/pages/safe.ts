@@ -8,7 +8,7 @@
 import '../../page/style.css';
 import { mount } from 'svelte';
 import { makeKeeping, makeSaveFile, makeWiring, pageSaveHost } from '../../app/wiring';
-import type { KeepingAnswer, KeepingServices, SaveFile } from '../../app/services';
+import type { KeepingAnswer, KeepingServices, SaveFile } from '../../views/services';
 import { identityForViews } from '../../keeping/identity';
 import { openStore } from '../../keeping/store';
 import { localDay } from '../../model/calendar';

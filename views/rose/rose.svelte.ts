@@ -3,7 +3,7 @@
 // out from them. A pour tick moves only the amount poured, so only the
 // preview, the meter and the pour line follow it.
 
-import type { Wiring } from '../../app/services';
+import type { Wiring } from '../services';
 import { copy } from '../../copy/deck';
 import { localDay, prepareCalendar, type LocalDay } from '../../model/calendar';
 import { KeyChances, makeCareEvent, pour, type Pour } from '../../model/care';
@@ -21,12 +21,12 @@ import { pictureName, roseWords, type PictureName } from './words';
 /** The part of the wiring the screen itself uses; `changes` may be missing. */
 export type RoseWiring = Pick<
   Wiring,
-  'identity' | 'loadCare' | 'pastKeys' | 'loadOpened' | 'appendCare' | 'appendOpened' | 'now' | 'clientVersion' | 'sentences'
+  'identity' | 'loadCare' | 'loadPastKeys' | 'loadOpened' | 'appendCare' | 'appendOpened' | 'now' | 'clientVersion' | 'sentences'
 > &
-  Partial<Pick<Wiring, 'changes'>>;
+  Partial<Pick<Wiring, 'onChange'>>;
 
-/** What the page shell gives and may change while the screen stands. */
-export type RosePlace = { readonly timeZone: string; readonly place: Town | null };
+/** What the rose screen is given, read afresh at each use: the zone and the town may change while it stands. */
+export type RoseProps = { readonly wiring: RoseWiring; readonly timeZone: string; readonly place: Town | null };
 
 export type RoseLog = Pick<Console, 'error'>;
 
@@ -72,31 +72,31 @@ export class Rose {
       this.judge(care, [key, ...pastKeys], clock, timeZone),
   );
 
-  // `.by` where the services given to the constructor are read: they are set
+  // `.by` where the props given to the constructor are read: they are set
   // only once the fields are, and a derived value is worked out when read.
   readonly rose: RoseState | null = $derived.by(() =>
     this.currentKey === null
       ? null
-      : this.judged(this.care, this.currentKey, this.pastKeys, this.clock, this.where.timeZone),
+      : this.judged(this.care, this.currentKey, this.pastKeys, this.clock, this.props().timeZone),
   );
 
   readonly today: LocalDay | null = $derived.by(() =>
-    this.currentKey === null ? null : localDay(this.clock, this.where.timeZone),
+    this.currentKey === null ? null : localDay(this.clock, this.props().timeZone),
   );
 
   readonly petal: PetalChoice = $derived.by(() =>
     this.currentKey === null
       ? NO_PETAL
-      : petalChoice(this.wiring.sentences, this.opened, this.keys, this.clock, this.where.timeZone),
+      : petalChoice(this.props().wiring.sentences, this.opened, this.keys, this.clock, this.props().timeZone),
   );
 
   readonly inWindow: boolean = $derived.by(() => {
-    const town = this.where.place;
+    const town = this.props().place;
     return town !== null && this.clock > 0 && inInvitationWindow(this.clock, town);
   });
 
   readonly light: LightOfDay = $derived.by(() => {
-    const town = this.where.place;
+    const town = this.props().place;
     return town !== null && this.clock > 0 ? lightOfDay(this.clock, town) : 'day';
   });
 
@@ -138,18 +138,17 @@ export class Rose {
   readonly numbers: readonly NumberRow[] = $derived(this.rose ? roseNumbers(this.rose) : []);
 
   constructor(
-    private readonly wiring: RoseWiring,
-    private readonly where: RosePlace,
+    private readonly props: () => RoseProps,
     private readonly log: RoseLog = console,
     private readonly judge: Judge = roseState,
   ) {}
 
   /** Reads the log and keys, starts the clock and the listening; gives the operation that stops everything. */
   start(): () => void {
-    const { wiring } = this;
+    const { wiring, timeZone } = this.props();
     let stopped = false;
     this.clock = wiring.now();
-    Promise.all([wiring.identity(), wiring.loadCare(), wiring.pastKeys(), wiring.loadOpened()]).then(
+    Promise.all([wiring.identity(), wiring.loadCare(), wiring.loadPastKeys(), wiring.loadOpened()]).then(
       ([identity, care, pastKeys, opened]) => {
         if (stopped) return;
         // Where the opening's own work starts, for a profile or a benchmark.
@@ -167,10 +166,11 @@ export class Rose {
       },
     );
     // Her day and hour are read in the garden's zone as soon as the reads answer.
-    prepareCalendar(this.where.timeZone);
+    prepareCalendar(timeZone);
     const clockTimer = setInterval(() => (this.clock = wiring.now()), 30_000);
-    const stopListening = wiring.changes?.(() => {
-      if (!stopped) this.reload();
+    // Another page's care, or a rose brought back there, changes the log.
+    const stopListening = wiring.onChange?.((notice) => {
+      if (notice === 'log' && !stopped) this.reload();
     });
     return () => {
       stopped = true;
@@ -185,8 +185,8 @@ export class Rose {
 
   /** Reads the log again and merges it with what is held (another page's care, a rose brought back). */
   reload(): void {
-    const { wiring } = this;
-    Promise.all([wiring.loadCare(), wiring.pastKeys(), wiring.loadOpened()]).then(
+    const { wiring } = this.props();
+    Promise.all([wiring.loadCare(), wiring.loadPastKeys(), wiring.loadOpened()]).then(
       ([care, pastKeys, opened]) => {
         const merged = mergeReloaded(
           { care: this.care, opened: this.opened, pastKeys: this.pastKeys },
@@ -205,10 +205,11 @@ export class Rose {
   give(act: CareAct, amount?: number): void {
     const key = this.currentKey;
     if (key === null) return;
-    this.clock = this.wiring.now();
-    const event = makeCareEvent(this.clock, this.where.timeZone, key, key, act, this.wiring.clientVersion, amount);
+    const { wiring, timeZone } = this.props();
+    this.clock = wiring.now();
+    const event = makeCareEvent(this.clock, timeZone, key, key, act, wiring.clientVersion, amount);
     this.care = [...this.care, event];
-    this.handOver(() => this.wiring.appendCare(event), 'rose: the device could not keep this care');
+    this.handOver(() => wiring.appendCare(event), 'rose: the device could not keep this care');
   }
 
   startPour(tilt: number): void {
@@ -234,7 +235,7 @@ export class Rose {
   }
 
   touch(): void {
-    const { reply, state } = touchReaction(this.touchState, this.wiring.now());
+    const { reply, state } = touchReaction(this.touchState, this.props().wiring.now());
     this.touchState = state;
     if (reply.kind === 'nothing') return;
     if (reply.kind === 'thorns') {
@@ -258,12 +259,12 @@ export class Rose {
     const key = this.currentKey;
     const petal = this.petal;
     if (key === null || petal.kind !== 'folded') return;
-    this.clock = this.wiring.now();
-    const { place, timeZone } = this.where;
-    const record = makeOpenedPetal(this.clock, timeZone, key, petal.id, this.wiring.clientVersion);
+    const { wiring, place, timeZone } = this.props();
+    this.clock = wiring.now();
+    const record = makeOpenedPetal(this.clock, timeZone, key, petal.id, wiring.clientVersion);
     this.openedInWindow = place !== null && inInvitationWindow(this.clock, place);
     this.opened = [...this.opened, record];
-    this.handOver(() => this.wiring.appendOpened(record), 'rose: the device could not keep the opened petal');
+    this.handOver(() => wiring.appendOpened(record), 'rose: the device could not keep the opened petal');
   }
 
   toggleRing(): void {

@@ -3,6 +3,7 @@ import { makeCareEvent } from '../../model/care';
 import { roseState } from '../../model/judge';
 import type { Sentence } from '../../model/petals';
 import type { CareEvent, OpenedPetal, Town } from '../../model/records';
+import type { Notice } from '../services';
 import { Rose, type RoseWiring } from './rose.svelte';
 
 const me = 'harnessRose855'.padEnd(87, 'x');
@@ -23,17 +24,17 @@ type Fake = {
   wiring: RoseWiring;
   appended: CareEvent[];
   stored: CareEvent[];
-  listeners: Set<() => void>;
-  notify(): void;
+  listeners: Set<(notice: Notice) => void>;
+  notify(notice?: Notice): void;
 };
 
 function fakeWiring(change: Partial<RoseWiring> = {}, stored: CareEvent[] = []): Fake {
-  const listeners = new Set<() => void>();
+  const listeners = new Set<(notice: Notice) => void>();
   const appended: CareEvent[] = [];
   const wiring: RoseWiring = {
     identity: async () => ({ publicKey: me, kept: true }),
     loadCare: async () => [...stored],
-    pastKeys: async () => [],
+    loadPastKeys: async () => [],
     loadOpened: async () => [],
     appendCare: async (event) => {
       appended.push(event);
@@ -43,19 +44,20 @@ function fakeWiring(change: Partial<RoseWiring> = {}, stored: CareEvent[] = []):
     now: () => Date.now(),
     clientVersion: '0.1.3',
     sentences: [],
-    changes: (listener) => {
+    onChange: (listener) => {
       listeners.add(listener);
       return () => listeners.delete(listener);
     },
     ...change,
   };
-  return { wiring, appended, stored, listeners, notify: () => listeners.forEach((listener) => listener()) };
+  return { wiring, appended, stored, listeners, notify: (notice = 'log') => listeners.forEach((listener) => listener(notice)),
+  };
 }
 
 const settle = () => vi.advanceTimersByTimeAsync(0);
 
 async function started(fake: Fake, log = { error: vi.fn() }, judge = vi.fn(roseState)) {
-  const rose = new Rose(fake.wiring, { timeZone: zone, place: null }, log, judge);
+  const rose = new Rose(() => ({ wiring: fake.wiring, timeZone: zone, place: null }), log, judge);
   const stop = rose.start();
   await settle();
   return { rose, stop, log, judge };
@@ -75,7 +77,7 @@ afterEach(() => vi.useRealTimers());
 describe('start', () => {
   test('shows nothing until the reads are done; a first visit asks for water', async () => {
     const fake = fakeWiring();
-    const rose = new Rose(fake.wiring, { timeZone: zone, place: null });
+    const rose = new Rose(() => ({ wiring: fake.wiring, timeZone: zone, place: null }));
     rose.start();
     expect([rose.rose, rose.words, rose.picture]).toEqual([null, '', null]);
     await settle();
@@ -102,7 +104,7 @@ describe('start', () => {
   test.each([
     ['identity', { identity: () => Promise.reject(new Error('no key')) }],
     ['care log', { loadCare: () => Promise.reject(new Error('no log')) }],
-    ['past keys', { pastKeys: () => Promise.reject(new Error('no keys')) }],
+    ['past keys', { loadPastKeys: () => Promise.reject(new Error('no keys')) }],
     ['opened petals', { loadOpened: () => Promise.reject(new Error('no petals')) }],
   ])('a failed first read of the %s shows nothing for good', async (_, change) => {
     const fake = fakeWiring(change);
@@ -182,6 +184,19 @@ describe('reload', () => {
     expect(rose.kept).toBe(false);
   });
 
+  test('only a notice of the log reads her again, not one of the place or the gardener', async () => {
+    const load = vi.fn(async () => []);
+    const fake = fakeWiring({ loadCare: load });
+    await started(fake);
+    fake.notify('place');
+    fake.notify('gardener');
+    await settle();
+    expect(load).toHaveBeenCalledTimes(1);
+    fake.notify('log');
+    await settle();
+    expect(load).toHaveBeenCalledTimes(2);
+  });
+
   test('a failed reload changes nothing', async () => {
     let fail = false;
     const fake = fakeWiring({ loadCare: async () => (fail ? Promise.reject(new Error('gone')) : []) });
@@ -198,7 +213,7 @@ describe('reload', () => {
   test('past keys are merged, each once, and opened petals likewise', async () => {
     const petal: OpenedPetal = { kind: 'sentence-opened', ts: calmDay, localDay: '2026-06-19', from: me, messageId: 'x', clientVersion: '0.1.3' };
     let keys = ['p1'.padEnd(43, 'p')];
-    const fake = fakeWiring({ pastKeys: async () => keys, loadOpened: async () => [petal] });
+    const fake = fakeWiring({ loadPastKeys: async () => keys, loadOpened: async () => [petal] });
     const { rose } = await started(fake);
     keys = ['p2'.padEnd(43, 'p'), 'p1'.padEnd(43, 'p')];
     fake.notify();
@@ -353,7 +368,7 @@ describe('the town', () => {
     vi.setSystemTime(at);
     const watered = makeCareEvent(at - 3_600_000, 'Europe/Prague', me, me, 'water', '0.1.3', 0.5);
     const fake = fakeWiring({ sentences: [sentence], loadCare: async () => [watered] });
-    const rose = new Rose(fake.wiring, { timeZone: 'Europe/Prague', place: prague });
+    const rose = new Rose(() => ({ wiring: fake.wiring, timeZone: 'Europe/Prague', place: prague }));
     rose.start();
     await settle();
     expect([rose.light, rose.inWindow]).toEqual([light, inWindow]);
@@ -363,7 +378,7 @@ describe('the town', () => {
   test('a petal opened in the window asks her to look up, one opened outside it says nothing more', async () => {
     vi.setSystemTime(Date.UTC(2025, 5, 21, 19, 30));
     const fake = fakeWiring({ sentences: [sentence], loadCare: async () => [makeCareEvent(Date.UTC(2025, 5, 21, 7), 'Europe/Prague', me, me, 'water', '0.1.3', 0.5)] });
-    const rose = new Rose(fake.wiring, { timeZone: 'Europe/Prague', place: prague });
+    const rose = new Rose(() => ({ wiring: fake.wiring, timeZone: 'Europe/Prague', place: prague }));
     rose.start();
     await settle();
     rose.openPetal();

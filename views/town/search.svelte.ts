@@ -10,16 +10,19 @@ export type TownSearchOperation = (text: string) => Promise<readonly Town[]>;
 /** What the search logs to; the page's console by default. */
 export type SearchLog = Pick<Console, 'error'>;
 
+/** What the town choice gives the search, read afresh at each use. */
+export type TownSearchProps = { readonly search: TownSearchOperation };
+
 export class TownSearch {
-  private readonly search: TownSearchOperation;
+  private readonly props: () => TownSearchProps;
   private readonly log: SearchLog;
   private requests = 0;
 
   /** The towns of the latest answered search. */
   results = $state<readonly Town[]>([]);
 
-  constructor(search: TownSearchOperation, log: SearchLog = console) {
-    this.search = search;
+  constructor(props: () => TownSearchProps, log: SearchLog = console) {
+    this.props = props;
     this.log = log;
   }
 
@@ -32,7 +35,7 @@ export class TownSearch {
     }
     // A search that throws at once is a failure like any other.
     Promise.resolve()
-      .then(() => this.search(text))
+      .then(() => this.props().search(text))
       .then(
         (towns) => {
           if (request === this.requests) this.results = towns;

@@ -28,7 +28,7 @@ const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 describe('the town search', () => {
   test('"Lon" then "London", the first answer arriving last, shows the towns for "London" only', async () => {
     const { search, asked } = heldSearch();
-    const towns = new TownSearch(search, { error: vi.fn() });
+    const towns = new TownSearch(() => ({ search }), { error: vi.fn() });
     towns.run('Lon');
     towns.run('London');
     await settle();
@@ -43,7 +43,7 @@ describe('the town search', () => {
 
   test('a blank text empties the list at once, makes no search and drops the answer still running', async () => {
     const { search, asked } = heldSearch();
-    const towns = new TownSearch(search, { error: vi.fn() });
+    const towns = new TownSearch(() => ({ search }), { error: vi.fn() });
     towns.run('Lon');
     await settle();
     towns.run('   ');
@@ -56,7 +56,7 @@ describe('the town search', () => {
 
   test('the text goes to the search as typed, not trimmed', async () => {
     const { search } = heldSearch();
-    new TownSearch(search).run('  San Jose, CR ');
+    new TownSearch(() => ({ search })).run('  San Jose, CR ');
     await settle();
     expect(search).toHaveBeenCalledWith('  San Jose, CR ');
   });
@@ -64,7 +64,7 @@ describe('the town search', () => {
   test('a failed search logs, shows none, and the next keystroke searches again', async () => {
     const log = { error: vi.fn() };
     const { search, asked } = heldSearch();
-    const towns = new TownSearch(search, log);
+    const towns = new TownSearch(() => ({ search }), log);
     towns.run('Lo');
     await settle();
     asked[0].answer([london]);
@@ -85,7 +85,7 @@ describe('the town search', () => {
   test('an outdated failure is logged but leaves the newer answer shown; a search that throws at once fails too', async () => {
     const log = { error: vi.fn() };
     const { search, asked } = heldSearch();
-    const towns = new TownSearch(search, log);
+    const towns = new TownSearch(() => ({ search }), log);
     towns.run('Lo');
     towns.run('Lon');
     await settle();
@@ -95,9 +95,14 @@ describe('the town search', () => {
     await settle();
     expect([towns.results, log.error.mock.calls.length]).toEqual([[london], 1]);
 
-    const throwing = new TownSearch(() => {
-      throw new Error('at once');
-    }, log);
+    const throwing = new TownSearch(
+      () => ({
+        search: () => {
+          throw new Error('at once');
+        },
+      }),
+      log,
+    );
     throwing.run('x');
     await settle();
     expect(log.error).toHaveBeenLastCalledWith('sunset: the town search failed', new Error('at once'));
@@ -105,7 +110,7 @@ describe('the town search', () => {
 
   test('answers after the view is gone change nothing', async () => {
     const { search, asked } = heldSearch();
-    const towns = new TownSearch(search);
+    const towns = new TownSearch(() => ({ search }));
     towns.run('Lon');
     towns.dispose();
     await settle();

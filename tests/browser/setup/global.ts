@@ -1,3 +1,5 @@
+// The browser suite's global setup: the loopback server for the game and the harness pages.
+
 import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createInterface } from 'node:readline';

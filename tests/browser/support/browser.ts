@@ -1,3 +1,5 @@
+// What the browser tests share: the served addresses, Chromium, pages and their checks.
+
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { afterAll, beforeAll, inject } from 'vitest';

@@ -3,6 +3,7 @@
 // only collects samples; every decision is here.
 
 import { copy } from '../../../copy/deck';
+import type { DailyAct, GardenAct } from '../../../model/acts';
 import { petalGroundXs, clampCount, WEED_ANGLES, type Point } from './geometry';
 import { inDropZone, isPull, isSweep, roseGesture, tiltOf, type Sample } from './gestures';
 import { WALK, type Walker } from './walker.svelte';
@@ -21,9 +22,8 @@ export type SceneEvents = {
   readonly onpourstart?: () => void;
   readonly onpourtilt?: (tilt: number) => void;
   readonly onpourend?: () => void;
-  readonly onweeds?: () => void;
-  readonly onpetals?: () => void;
-  readonly onshade?: () => void;
+  /** An act of care other than watering, made by its gesture. */
+  readonly oncare?: (act: DailyAct) => void;
 };
 
 /** The inputs the gestures read, as they stand at the moment of reading. */
@@ -51,15 +51,16 @@ export class Scene {
   /** Indexes of the weeds pulled since the count shown last changed. */
   pulled = $state<readonly number[]>([]);
 
-  private readonly inputs: SceneInputs;
+  /** The scene's inputs as they stand now. */
+  private readonly inputs: () => SceneInputs;
   private readonly walker: Walker;
   private gesture: Gesture | null = null;
   private weedsShown = 0;
 
-  constructor(inputs: SceneInputs, walker: Walker) {
+  constructor(inputs: () => SceneInputs, walker: Walker) {
     this.inputs = inputs;
     this.walker = walker;
-    this.weedsShown = inputs.weeds;
+    this.weedsShown = inputs().weeds;
   }
 
   /** The weeds to draw: indexes among the shown ones that are still standing. */
@@ -69,7 +70,7 @@ export class Scene {
 
   /** A count beyond the places on the rim shows as many weeds as there are places. */
   private get weedsDrawn(): number {
-    return clampCount(this.inputs.weeds, WEED_ANGLES.length);
+    return clampCount(this.inputs().weeds, WEED_ANGLES.length);
   }
 
   get inProgress(): GestureKind | null {
@@ -93,7 +94,7 @@ export class Scene {
     if (!kind) return false;
     this.gesture = { kind, pointer, weed: target.kind === 'weed' ? target.index : -1, samples: [sample] };
     if (kind === 'windbreak') this.drag = { x: sample.x, y: sample.y };
-    if (kind === 'can') this.inputs.onpourstart?.();
+    if (kind === 'can') this.inputs().onpourstart?.();
     return true;
   }
 
@@ -101,7 +102,7 @@ export class Scene {
     const gesture = this.own(pointer);
     if (!gesture) return;
     gesture.samples.push(sample);
-    if (gesture.kind === 'can') this.inputs.onpourtilt?.(tiltOf(gesture.samples[0], sample));
+    if (gesture.kind === 'can') this.inputs().onpourtilt?.(tiltOf(gesture.samples[0], sample));
     if (gesture.kind === 'windbreak') this.drag = { x: sample.x, y: sample.y };
   }
 
@@ -114,7 +115,7 @@ export class Scene {
       case 'rose':
         return this.roseDone(samples);
       case 'can':
-        this.inputs.onpourend?.();
+        this.inputs().onpourend?.();
         return this.say(copy.scene.did.water);
       case 'weed':
         return this.weedDone(gesture.weed, samples);
@@ -123,10 +124,8 @@ export class Scene {
       case 'windbreak':
         this.drag = null;
         // The wind may have dropped while the windbreak was held; then it is not shown, and sets nothing.
-        if (!this.inputs.wind || !inDropZone(sample)) return;
-        this.walker.act('shade');
-        this.say(copy.scene.did.shade);
-        return this.inputs.onshade?.();
+        if (!this.inputs().wind || !inDropZone(sample)) return;
+        return this.cared('shade');
     }
   }
 
@@ -136,13 +135,13 @@ export class Scene {
     if (!gesture) return;
     this.gesture = null;
     this.drag = null;
-    if (gesture.kind === 'can') this.inputs.onpourend?.();
+    if (gesture.kind === 'can') this.inputs().onpourend?.();
   }
 
   /** Enter or Space on the rose target; gives whether the key was taken (its default prevented). */
   key(key: string, repeat: boolean): boolean {
     if (key !== 'Enter' && key !== ' ') return false;
-    if (!repeat) this.inputs.onrose?.();
+    if (!repeat) this.inputs().onrose?.();
     return true;
   }
 
@@ -155,40 +154,48 @@ export class Scene {
       case 'rose':
         return 'rose';
       case 'can':
-        return this.inputs.pouring ? null : 'can';
+        return this.inputs().pouring ? null : 'can';
       case 'windbreak':
-        return this.inputs.wind ? 'windbreak' : null;
+        return this.inputs().wind ? 'windbreak' : null;
       case 'weed':
         return this.standingWeeds.includes(target.index) ? 'weed' : null;
       case 'picture':
-        return this.inputs.petals > 0 ? 'sweep' : null;
+        return this.inputs().petals > 0 ? 'sweep' : null;
     }
   }
 
   private roseDone(samples: readonly Sample[]): void {
     const kind = roseGesture(samples);
-    if (kind === 'tap') this.inputs.onrose?.();
+    if (kind === 'tap') this.inputs().onrose?.();
     if (kind !== 'stroke') return;
-    this.walker.act('touch');
-    this.say(copy.scene.did.touch);
-    this.inputs.onstroke?.();
+    this.did('touch');
+    this.inputs().onstroke?.();
   }
 
   private weedDone(index: number, samples: readonly Sample[]): void {
     // Only a weed still standing can be pulled: not one pulled already, nor one a new count took away.
     if (!isPull(samples) || !this.standingWeeds.includes(index)) return;
     this.pulled = [...this.pulled, index];
-    this.walker.act('weeds', WALK.weedMs);
-    this.say(copy.scene.did.weed);
+    this.did('weed', WALK.weedMs);
     // Counted against the weeds drawn, so a count above the places can still be finished.
-    if (this.pulled.length >= this.weedsDrawn) this.inputs.onweeds?.();
+    if (this.pulled.length >= this.weedsDrawn) this.inputs().oncare?.('weed');
   }
 
   private sweepDone(samples: readonly Sample[]): void {
-    if (this.inputs.petals <= 0 || !isSweep(samples, petalGroundXs(this.inputs.petals))) return;
-    this.walker.act('petals');
-    this.say(copy.scene.did.petals);
-    this.inputs.onpetals?.();
+    if (this.inputs().petals <= 0 || !isSweep(samples, petalGroundXs(this.inputs().petals))) return;
+    this.cared('petals');
+  }
+
+  /** The gardener makes an act and the scene says so. */
+  private did(act: GardenAct, duration?: number): void {
+    this.walker.act(act, duration);
+    this.say(copy.scene.did[act]);
+  }
+
+  /** An act of care made by its gesture, done and raised. */
+  private cared(act: DailyAct): void {
+    this.did(act);
+    this.inputs().oncare?.(act);
   }
 
   private say(line: string): void {

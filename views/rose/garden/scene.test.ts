@@ -22,13 +22,11 @@ function setUp(inputs: Partial<Pick<Inputs, 'weeds' | 'petals' | 'wind' | 'pouri
     onpourstart: record('pourstart'),
     onpourtilt: record('pourtilt'),
     onpourend: record('pourend'),
-    onweeds: record('weeds'),
-    onpetals: record('petals'),
-    onshade: record('shade'),
+    oncare: (act) => events.push(act),
     ...inputs,
   };
   const walker = new Walker({ reduced: true });
-  const scene = new Scene(given, walker);
+  const scene = new Scene(() => given, walker);
   /** A whole gesture: press at the first point, move through the middle ones, let go at the last. */
   const gesture = (target: PressTarget, points: readonly (readonly [number, number])[], ms: number, pointer = 1) => {
     const at = (i: number): Sample => ({ x: points[i][0], y: points[i][1], t: (ms * i) / Math.max(1, points.length - 1) });
@@ -89,11 +87,11 @@ describe('weeds', () => {
     gesture(weed(0), points, ms);
     expect(scene.standingWeeds).toEqual(pulled ? [1] : [0, 1]);
     expect(scene.narration).toBe(pulled ? 'Your gardener pulls a weed.' : '');
-    expect(walker.current).toBe(pulled ? 'weeds' : 'idle');
+    expect(walker.current).toBe(pulled ? 'weed' : 'idle');
     expect(events).toEqual([]);
   });
 
-  it('with three weeds, raises onweeds once, on the third pull', () => {
+  it('with three weeds, raises the weeding once, on the third pull', () => {
     const { gesture, scene, events } = setUp({ weeds: 3 });
     const swipe = [[190, 180], [190, 110]] as const;
     gesture(weed(1), swipe, 300);
@@ -101,7 +99,7 @@ describe('weeds', () => {
     gesture(weed(0), swipe, 300);
     expect([events, scene.said]).toEqual([[], 2]);
     gesture(weed(2), swipe, 300);
-    expect([events, scene.said]).toEqual([['weeds'], 3]);
+    expect([events, scene.said]).toEqual([['weed'], 3]);
     expect(scene.standingWeeds).toEqual([]);
   });
 
@@ -109,7 +107,7 @@ describe('weeds', () => {
     const { gesture, scene, events } = setUp({ weeds: 6 });
     expect(scene.standingWeeds).toEqual([0, 1, 2, 3]);
     for (const index of [0, 1, 2, 3]) gesture(weed(index), [[190, 180], [190, 110]], 300);
-    expect(events).toEqual(['weeds']);
+    expect(events).toEqual(['weed']);
   });
 
   it('counts a weed pulled twice once, and a pulled weed cannot be pressed again', () => {
@@ -136,7 +134,7 @@ describe('weeds', () => {
     const { gesture, walker } = setUp({ weeds: 2 });
     gesture(weed(0), [[190, 180], [190, 110]], 300);
     vi.advanceTimersByTime(899);
-    expect(walker.current).toBe('weeds');
+    expect(walker.current).toBe('weed');
     vi.advanceTimersByTime(1);
     expect(walker.current).toBe('idle');
   });

@@ -1,17 +1,19 @@
 // The gardener who walks around the planet to the place of each act. The
 // walker holds the current act, the angle it stands at, and the two timers it
-// runs: the return to rest after an act and the walk itself.
+// runs: the return to rest after an act and the walk itself. Acts go by the
+// words the care log stores them under.
 
 import { pageTimers, type Timers } from '../../../controls/timers';
+import type { GardenAct } from '../../../model/acts';
 import type { Pose } from '../../gardener/figure';
 
-export type Act = 'idle' | 'pour' | 'weeds' | 'petals' | 'shade' | 'touch';
+export type Act = 'idle' | GardenAct;
 
 /** Where each act puts the gardener (rim angle) and how it stands there. */
 export const ACTS: { readonly [A in Act]: { readonly angle: number; readonly pose: Pose } } = Object.freeze({
   idle: Object.freeze({ angle: -28, pose: 'stand' }),
-  pour: Object.freeze({ angle: -15, pose: 'pour' }),
-  weeds: Object.freeze({ angle: 4, pose: 'pull' }),
+  water: Object.freeze({ angle: -15, pose: 'pour' }),
+  weed: Object.freeze({ angle: 4, pose: 'pull' }),
   petals: Object.freeze({ angle: 20, pose: 'sweep' }),
   shade: Object.freeze({ angle: -18, pose: 'carry' }),
   touch: Object.freeze({ angle: -10, pose: 'reach' }),
@@ -78,13 +80,14 @@ export class Walker {
 
   /**
    * Sets the current act and cancels any pending return; every act but
-   * "pour" returns to "idle" after `duration` ms. Unknown kinds are ignored.
+   * "water" (which lasts as long as the pour) returns to "idle" after
+   * `duration` ms. Unknown kinds are ignored.
    */
   act(kind: Act, duration: number = WALK.actMs): void {
     if (!isAct(kind)) return;
     this.cancelReturn();
     this.become(kind);
-    if (kind === 'pour') return;
+    if (kind === 'water') return;
     const ms = Number.isFinite(duration) && duration >= 0 ? duration : WALK.actMs;
     this.returning = this.timers.set(() => {
       this.returning = null;
@@ -92,10 +95,10 @@ export class Walker {
     }, ms);
   }
 
-  /** Follows the pour: the act is "pour" while it lasts and "idle" at once after it. */
+  /** Follows the pour: the act is "water" while it lasts and "idle" at once after it. */
   pour(pouring: boolean): void {
-    if (pouring) this.act('pour');
-    else if (this.current === 'pour') this.become('idle');
+    if (pouring) this.act('water');
+    else if (this.current === 'water') this.become('idle');
   }
 
   /** Stops the return timer and any walk, for good. */

@@ -21,8 +21,8 @@ describe('ACTS', () => {
   it('puts each act at its angle in its pose', () => {
     expect(ACTS).toEqual({
       idle: { angle: -28, pose: 'stand' },
-      pour: { angle: -15, pose: 'pour' },
-      weeds: { angle: 4, pose: 'pull' },
+      water: { angle: -15, pose: 'pour' },
+      weed: { angle: 4, pose: 'pull' },
       petals: { angle: 20, pose: 'sweep' },
       shade: { angle: -18, pose: 'carry' },
       touch: { angle: -10, pose: 'reach' },
@@ -78,9 +78,9 @@ describe('Walker', () => {
 
   it('takes the duration it is given', () => {
     const w = walker();
-    w.act('weeds', WALK.weedMs);
+    w.act('weed', WALK.weedMs);
     vi.advanceTimersByTime(899);
-    expect(w.current).toBe('weeds');
+    expect(w.current).toBe('weed');
     vi.advanceTimersByTime(1);
     expect(w.current).toBe('idle');
   });
@@ -112,20 +112,20 @@ describe('Walker', () => {
   it('pours for as long as the pour lasts and rests at once after it', () => {
     const w = walker();
     w.pour(true);
-    expect([w.current, w.pose]).toEqual(['pour', 'pour']);
+    expect([w.current, w.pose]).toEqual(['water', 'pour']);
     vi.advanceTimersByTime(10_000);
-    expect([w.current, w.angle]).toEqual(['pour', -15]);
+    expect([w.current, w.angle]).toEqual(['water', -15]);
     w.pour(false);
     expect(w.current).toBe('idle');
     vi.advanceTimersByTime(912);
     expect(w.angle).toBe(-28);
   });
 
-  it('an act called "pour" has no return either', () => {
+  it('an act called "water" has no return either', () => {
     const w = walker();
-    w.act('pour', 10);
+    w.act('water', 10);
     vi.advanceTimersByTime(5000);
-    expect(w.current).toBe('pour');
+    expect(w.current).toBe('water');
   });
 
   it('the end of a pour leaves any other act alone', () => {
@@ -137,7 +137,7 @@ describe('Walker', () => {
 
   it('jumps under reduced motion', () => {
     const w = walker(true);
-    w.act('weeds');
+    w.act('weed');
     expect(w.angle).toBe(4);
     vi.advanceTimersByTime(1600);
     expect(w.angle).toBe(-28);

@@ -4,7 +4,7 @@
 // a chosen file and says how it went.
 
 import { copy } from '../../../copy/deck';
-import type { KeepingAnswer, Wiring } from '../../../app/services';
+import type { KeepingAnswer, Wiring } from '../../services';
 import type { Key, LocalDay } from '../../../model/records';
 
 export type SafeServices = Pick<Wiring, 'keeping' | 'exportRose' | 'saveFile' | 'importRose' | 'installHint'>;

@@ -1,5 +1,5 @@
 import { describe, expect, test, vi } from 'vitest';
-import type { KeepingAnswer } from '../../../app/services';
+import type { KeepingAnswer } from '../../services';
 import { broughtBackLine, roseFileName, SafeSection, type ChosenFile, type FilePicker, type SafeProps, type SafeServices } from './safe.svelte';
 
 const key = 'K'.repeat(87);

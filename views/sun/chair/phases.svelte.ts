@@ -7,9 +7,11 @@ export type ChairPhase = 'watching' | 'after';
 /** How long one sunset plays, unless the host says otherwise. */
 export const SUNSET_MS = 30_000;
 
+/** What the chair scene gives a run, read afresh at each use; `now` is read once at the end of each sunset. */
+export type ChairProps = { readonly now: () => number; readonly durationMs?: number };
+
 export class ChairRun {
-  private readonly now: () => number;
-  private readonly durationMs: number;
+  private readonly props: () => ChairProps;
   private timer: ReturnType<typeof setTimeout> | undefined;
 
   phase = $state<ChairPhase>('watching');
@@ -18,9 +20,8 @@ export class ChairRun {
   /** The clock reading when the last sunset ended; 0 before the first ends. */
   endTime = $state(0);
 
-  constructor(now: () => number, durationMs: number = SUNSET_MS) {
-    this.now = now;
-    this.durationMs = durationMs;
+  constructor(props: () => ChairProps) {
+    this.props = props;
   }
 
   /** Starts the current run: watching, with its timer. */
@@ -29,9 +30,9 @@ export class ChairRun {
     this.phase = 'watching';
     this.timer = setTimeout(() => {
       this.timer = undefined;
-      this.endTime = this.now();
+      this.endTime = this.props().now();
       this.phase = 'after';
-    }, this.durationMs);
+    }, this.props().durationMs ?? SUNSET_MS);
   }
 
   /** "Watch it again": a new run from the beginning. */

@@ -8,7 +8,7 @@ describe('the chair scene phases', () => {
   test('watches for 30 s, then reads the clock once and shows the words', () => {
     let clock = 5_000;
     const now = vi.fn(() => clock);
-    const chair = new ChairRun(now);
+    const chair = new ChairRun(() => ({ now }));
     chair.start();
     expect([chair.phase, chair.closesOnTap, chair.endTime]).toEqual(['watching', true, 0]);
     clock = 20_000;
@@ -20,7 +20,7 @@ describe('the chair scene phases', () => {
   });
 
   test('watching again starts a new run and a full new duration', () => {
-    const chair = new ChairRun(() => 1, 1_000);
+    const chair = new ChairRun(() => ({ now: () => 1, durationMs: 1_000 }));
     chair.start();
     vi.advanceTimersByTime(1_000);
     chair.again();
@@ -33,7 +33,7 @@ describe('the chair scene phases', () => {
 
   test('a new start cancels the timer of the run before', () => {
     const now = vi.fn(() => 7);
-    const chair = new ChairRun(now, 1_000);
+    const chair = new ChairRun(() => ({ now, durationMs: 1_000 }));
     chair.start();
     vi.advanceTimersByTime(600);
     chair.start();
@@ -46,7 +46,7 @@ describe('the chair scene phases', () => {
   test('opened and closed 100 times leaves no timer behind', () => {
     const now = vi.fn(() => 7);
     for (let i = 0; i < 100; i++) {
-      const chair = new ChairRun(now);
+      const chair = new ChairRun(() => ({ now }));
       chair.start();
       vi.advanceTimersByTime(i * 100);
       if (i % 3 === 0) chair.again();

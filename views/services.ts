@@ -1,0 +1,74 @@
+// What the screens receive from the page: the store's calls under the store's
+// own names, and what the page adds beside them (the clock, the device's
+// zone, the identity, the town search, saving a file, keeping the storage).
+// The screens reach the store, the catalogue, the clock and the platform only
+// through these, so a screen can be shown over any services of the same shape.
+// A screen that needs one more stored value names the store's call here and
+// uses it; the page's wiring hands on every call named.
+
+import type { ViewIdentity } from '../keeping/identity';
+import type { Store } from '../keeping/store';
+import type { Sentence } from '../model/petals';
+import type { Town } from '../model/records';
+
+export type { ImportCounts } from '../keeping/store';
+export type { Notice } from '../keeping/notices';
+
+/** The store's calls the sunset services hand on. */
+export const sunsetStoreCalls = ['loadSunsetPlace', 'saveSunsetPlace', 'onChange'] as const;
+
+/** The store's calls the rose screen, its sections and the gardener choice make. */
+export const roseStoreCalls = [
+  'loadCare',
+  'appendCare',
+  'loadOpened',
+  'appendOpened',
+  'loadPastKeys',
+  'exportRose',
+  'importRose',
+  'loadGardener',
+  'saveGardener',
+  'onChange',
+] as const;
+
+/** Reading, saving and searching the sunset place; the clock. */
+export type SunsetServices = Pick<Store, (typeof sunsetStoreCalls)[number]> & {
+  /** The town guessed from the device's time zone at start, or null. */
+  readonly guess: Town | null;
+  /** Towns matching the text, best first (at most 8); loads the catalogue on first use. */
+  readonly search: (text: string) => Promise<readonly Town[]>;
+  /** Milliseconds since the Unix epoch. */
+  readonly now: () => number;
+};
+
+/** An answer about the storage being kept: null when the platform cannot say or ask. */
+export type KeepingAnswer = boolean | null;
+
+export type KeepingServices = {
+  /** "app" when the garden lives in an app; any other text means a browser tab. */
+  readonly where: string;
+  readonly persisted: () => Promise<KeepingAnswer>;
+  readonly persist: () => Promise<KeepingAnswer>;
+};
+
+/**
+ * Saves a text as a file. Through a host's save bridge it gives later whether
+ * the file was written; as a browser download it gives nothing at all.
+ */
+export type SaveFile = (fileName: string, text: string) => Promise<boolean> | undefined;
+
+/** Everything the rose screen, the sections inside it and the gardener choice use. */
+export type Wiring = Pick<Store, (typeof roseStoreCalls)[number]> & {
+  readonly identity: () => Promise<ViewIdentity>;
+  readonly sentences: readonly Sentence[];
+  readonly clientVersion: string;
+  /** The device's IANA time-zone name. */
+  readonly deviceZone: string;
+  readonly now: () => number;
+  readonly saveFile: SaveFile;
+  readonly keeping: KeepingServices;
+  readonly installHint: boolean;
+};
+
+/** The gardener's two calls, as the page shell reads and keeps the choice. */
+export type GardenerServices = Pick<Wiring, 'loadGardener' | 'saveGardener'>;
