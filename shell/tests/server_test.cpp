@@ -77,7 +77,7 @@ TEST(LoopbackServer, ServesTheTableWithItsHeaders) {
        {"/", "/index.html", "/icon.svg", "/assets/index-Bze0ntjY.js", "/assets/index-C8bh7r6C.css", "/nope", "/nope/",
         "/assets/", "/letter", "/icon.svg?v=1", "/%2e%2e/%2e%2e/etc/passwd", "/../../etc/passwd",
         "/assets/%2E%2E/icon.svg", "/assets/..%2F..%2Fetc%2Fpasswd"}) {
-    const auto expected = serve(page().table(), path_of(request));
+    const auto expected = serve(page().table(), request);
     ASSERT_TRUE(expected.ok());
     const auto result = client.Get(request.c_str(), {{"Accept-Encoding", "br, gzip, deflate"}});
     ASSERT_TRUE(result) << request << ": " << httplib::to_string(result.error());
@@ -192,6 +192,20 @@ std::string request_to(int port, std::string_view path, std::string_view more = 
 }
 
 std::string status_of(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+
+TEST(LoopbackServer, EncodedTargetsGetWhatTheWindowGets) {
+  const Running running{page().table()};
+  const int port = running.server().port();
+  for (const auto& [target, served] : testing::encoded_targets) {
+    const RawClient client{port};
+    ASSERT_TRUE(client.send(request_to(port, target)));
+    const std::string answer = client.answer();
+    EXPECT_EQ(status_of(answer), "HTTP/1.1 200 OK") << target;
+    const auto body = serve(page().table(), served);
+    ASSERT_TRUE(body.ok());
+    EXPECT_TRUE(answer.ends_with("\r\n\r\n" + body.value().body)) << target << " should give " << served;
+  }
+}
 
 TEST(LoopbackServer, RangesAreIgnoredAndEveryAnswerIsTheWholeAsset) {
   const Running running{page().table()};
