@@ -150,16 +150,21 @@ TEST(LoopbackServer, StopBeforeRunStillEnds) {
   EXPECT_TRUE(bound.value()->run().ok());
 }
 
+sockaddr_in loopback_at(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
 // A client that writes exactly the bytes it is given, as a hostile or slow
 // one would, and reads until the server closes.
 class RawClient {
  public:
   explicit RawClient(int port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    const sockaddr_in address = loopback_at(port);
+    if (fd_ < 0 || connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
       throw std::runtime_error("cannot connect");
     }
     const timeval limit{5, 0};
@@ -322,11 +327,8 @@ TEST(LoopbackServer, SlowClientsDoNotStopTheOthers) {
 class Pending {
  public:
   explicit Pending(int port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const sockaddr_in address = loopback_at(port);
+    connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   }
   ~Pending() { close(fd_); }
   Pending(const Pending&) = delete;
