@@ -30,8 +30,10 @@ std::vector<Header> Response::headers() const {
   return list;
 }
 
+std::string_view path_of(std::string_view target) { return target.substr(0, target.find_first_of("?#")); }
+
 std::string asset_path(std::string_view target) {
-  const std::string_view encoded = target.substr(0, target.find_first_of("?#"));
+  const std::string_view encoded = path_of(target);
   std::string path;
   path.reserve(encoded.size());
   for (std::size_t index = 0; index < encoded.size(); ++index) {

@@ -33,6 +33,10 @@ struct Response {
   std::vector<Header> headers() const;
 };
 
+// The path part of a request target as the address carries it, still
+// escaped: anything from the first "?" or "#" on is dropped.
+std::string_view path_of(std::string_view target);
+
 // The one reading of a request target, the same in the window and in the
 // loopback server: the target as it appears in the address (percent-encoded,
 // with or without its query and fragment) is cut at its first "?" or "#",

@@ -60,6 +60,7 @@ TEST(Resolution, EncodedTargetsAreCutThenDecodedOnce) {
   for (const auto& [target, served] : testing::encoded_targets) {
     EXPECT_EQ(served_path(target), served) << "request " << target;
   }
+  EXPECT_EQ(path_of("/a%3Fb?c%3Fd#e"), "/a%3Fb");
   EXPECT_EQ(asset_path("/a%3Fb?c%3Fd#e"), "/a?b");
   EXPECT_EQ(asset_path("/%41%4a%4A%zz%"), "/AJJ%zz%");
 }
