@@ -43,12 +43,17 @@ node_modules/.installed: package.json package-lock.json $(BUILD)/.apt
 $(BUILD)/page/index.html: node_modules/.installed $(PAGE_SOURCES)
 	npx vite build --logLevel warn
 
+# The window tests' kit: the page's store and records as one script for the probe.
+$(BUILD)/window-kit/kit.js: node_modules/.installed $(PAGE_SOURCES) $(wildcard tests/window/*.ts) vite.window-kit.config.ts
+	npx vite build --config vite.window-kit.config.ts --logLevel warn
+
 $(BUILD)/test-pages/.built: node_modules/.installed $(TEST_PAGE_SOURCES)
 	npx vite build --config vite.test-pages.config.ts --logLevel warn
 	@touch $@
 
-build: deps $(BUILD)/page/index.html
-	cmake -S shell -B $(BUILD)/shell -DCMAKE_BUILD_TYPE=Release -DAMBRIN_PAGE_DIR=$(CURDIR)/$(BUILD)/page >/dev/null
+build: deps $(BUILD)/page/index.html $(BUILD)/window-kit/kit.js
+	cmake -S shell -B $(BUILD)/shell -DCMAKE_BUILD_TYPE=Release -DAMBRIN_PAGE_DIR=$(CURDIR)/$(BUILD)/page \
+	  -DAMBRIN_WINDOW_KIT=$(CURDIR)/$(BUILD)/window-kit/kit.js >/dev/null
 	cmake --build $(BUILD)/shell -j$(JOBS)
 	ln -sf shell/ambrin-tesk $(BUILD)/ambrin-tesk
 	ln -sf shell/ambrin-serve $(BUILD)/ambrin-serve

@@ -65,6 +65,8 @@ async function careTimes(browser: Browser, url: string): Promise<number[]> {
 }
 
 const seedScript = `${root}shell/tests/window/seed.js`;
+// The seed runs after the window tests' kit, as the probe runs it (`make build` makes the kit).
+const windowKit = `${root}build/window-kit/kit.js`;
 const loggedEvents = 10_000;
 
 // On the game's page the screen marks when its reads have answered; the
@@ -76,7 +78,7 @@ async function seededGame(browser: Browser, url: string): Promise<BrowserContext
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(url);
-  const seed = readFileSync(seedScript, 'utf8').replaceAll('CARE_EVENTS', String(loggedEvents));
+  const seed = `${readFileSync(windowKit, 'utf8')}\n${readFileSync(seedScript, 'utf8').replaceAll('CARE_EVENTS', String(loggedEvents))}`;
   const seeded = (await page.evaluate(`(async () => {\n${seed}\n})()`)) as { events: number };
   if (seeded.events !== loggedEvents) throw new Error('bench: the store was not seeded');
   await page.close();

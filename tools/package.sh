@@ -6,12 +6,26 @@ set -euo pipefail
 
 build=${1:?usage: package.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/.." && pwd -P)
 name=ambrin-tesk
 version=$(node -p "require('$top/package.json').version")
 arch=$(dpkg --print-architecture)
 root="$build/deb/$name"
 deb="$build/${name}_${version}_${arch}.deb"
+
+# The moment this source was made, in seconds since the epoch, as a
+# reproducible build takes it: SOURCE_DATE_EPOCH when set, else the last
+# commit when this tree is a git checkout of its own, else the release date
+# written beside the version (a tree unpacked from an archive).
+source_date() {
+  if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
+    echo "$SOURCE_DATE_EPOCH"
+  elif [[ $(git -C "$top" rev-parse --show-toplevel 2>/dev/null) == "$top" ]]; then
+    git -C "$top" log -1 --format=%ct
+  else
+    date -u -d "$(node -p "require('$top/package.json').releaseDate")" +%s
+  fi
+}
 
 rm -rf "$build/deb"
 DESTDIR="$root" cmake --install "$build/shell" --prefix /usr --strip >/dev/null
@@ -24,10 +38,11 @@ sed -i "s|^Exec=$name\$|Exec=/usr/games/$name|" "$root"/usr/share/applications/*
 gzip -9n "$root/usr/share/man/man6/$name.6"
 
 doc="$root/usr/share/doc/$name"
+released=$(date -u -R -d "@$(source_date)")
 install -d -m 0755 "$doc"
 install -m 0644 "$top/desktop/copyright" "$doc/copyright"
 printf '%s (%s) stable; urgency=low\n\n  * Release %s.\n\n -- Ambrin Tesk <hello@ambrintesk.net>  %s\n' \
-  "$name" "$version" "$version" "$(date -R -d @"${SOURCE_DATE_EPOCH:-$(git -C "$top" log -1 --format=%ct)}")" |
+  "$name" "$version" "$version" "$released" |
   gzip -9n >"$doc/changelog.gz"
 
 # dpkg-shlibdeps reads the package's name from a control file in ./debian.

@@ -34,18 +34,26 @@ struct Response {
   std::vector<Header> headers() const;
 };
 
-// The path part of a request as the platform hands it over. Anything from
-// the first "?" or "#" on is not part of the path and is dropped.
-std::string_view path_of(std::string_view request_path);
+// The path part of a request target as the address carries it, still
+// escaped: anything from the first "?" or "#" on is dropped.
+std::string_view path_of(std::string_view target);
 
-// Which asset answers a request path: the exact entry, else the path with
-// ".html", else the path with "/index.html", else the page. Only table keys
-// are ever compared; nothing is joined onto a file system path, so "..",
-// "%2e%2e" and the like can only miss and fall back to the page. Null only
-// when the table has no page at all.
-const Asset* resolve(AssetTable table, std::string_view request_path);
+// The one reading of a request target, the same in the window and in the
+// loopback server: the target as it appears in the address (percent-encoded,
+// with or without its query and fragment) is cut at its first "?" or "#",
+// then every "%xx" escape in what is left is decoded, once. A decoded "?"
+// or "#" is part of the name ("/icon.svg%3Fx" names "/icon.svg?x").
+std::string asset_path(std::string_view target);
 
-// Resolves the request and decompresses the body.
-Result<Response> serve(AssetTable table, std::string_view request_path);
+// Which asset answers a request target (read by asset_path): the exact
+// entry, else the path with ".html", else the path with "/index.html", else
+// the page. Only table keys are ever compared; nothing is joined onto a file
+// system path, so "..", "%2e%2e" and the like can only miss and fall back to
+// the page. Null only when the table has no page at all.
+const Asset* resolve(AssetTable table, std::string_view target);
+
+// Resolves a request target and decompresses the body. Both servers hand
+// over the target exactly as the request carried it.
+Result<Response> serve(AssetTable table, std::string_view target);
 
 }  // namespace ambrin

@@ -12,6 +12,11 @@ namespace ambrin {
 // Only one program may tend one garden: two on one data folder make the
 // page's stores abort each other's writes. The lock lasts as long as this
 // object, and the system drops it when the program ends in any way.
+//
+// The data folder itself is locked, so nothing that stands at the lock
+// file's name (a folder, a link, a file this user may not open) lets a
+// second program in; the lock file is locked too, when it can be opened,
+// because earlier versions of the game lock only the file.
 class DataLock {
  public:
   // The lock file inside the data folder.
@@ -28,8 +33,10 @@ class DataLock {
   DataLock& operator=(const DataLock&) = delete;
 
  private:
-  explicit DataLock(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  explicit DataLock(int folder_fd) : folder_fd_(folder_fd) {}
+  void release();
+  int folder_fd_ = -1;
+  int file_fd_ = -1;
 };
 
 }  // namespace ambrin

@@ -35,4 +35,9 @@ if(BUILD_TESTING)
     COMMAND sh -c "\"$1\" \"$2\" >/dev/null && \"$3\" --fail-on error \"$2\"/ambrin-tesk_${PROJECT_VERSION}_*.deb"
             sh "${CMAKE_CURRENT_SOURCE_DIR}/../../tools/package.sh" "${PROJECT_BINARY_DIR}/.." "${LINTIAN}")
   set_tests_properties(package_lints_clean PROPERTIES LABELS desktop)
+  # The same package from the committed tree without its git history, as a
+  # distribution builds it from a release archive.
+  add_test(NAME package_from_archive
+    COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/../tests/package_from_archive.sh" "${PROJECT_SOURCE_DIR}/.." "${LINTIAN}")
+  set_tests_properties(package_from_archive PROPERTIES LABELS desktop TIMEOUT 1200 SKIP_RETURN_CODE 77)
 endif()

@@ -11,7 +11,9 @@
 //                     scripts (a fixed clock, a listener for policy reports);
 //                     the page's content policy does not apply to it
 //   --script FILE     run FILE as the body of an async function in the page
-//                     and print "result: JSON"
+//                     and print "result: JSON"; the window tests' kit (the
+//                     page's store and records as `ambrinKit`, built by
+//                     `make build`) comes first
 //   --snapshot FILE   save the view as PNG
 //   --resize WxH      once the page has painted, ask for a window of W by H
 //                     (as a player's drag would), before the script runs
@@ -232,7 +234,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (probe.options.init_script) probe.init_script_text = read_text(*probe.options.init_script);
-  if (probe.options.script) probe.script_text = read_text(*probe.options.script);
+  if (probe.options.script) probe.script_text = read_text(AMBRIN_WINDOW_KIT) + "\n" + read_text(*probe.options.script);
 
   ambrin::WindowHooks hooks;
   hooks.separate_instance = true;

@@ -32,6 +32,8 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   const std::string method = webkit_uri_scheme_request_get_http_method(request);
   if (method != "GET" && method != "HEAD") return refuse(request, G_IO_ERROR_NOT_SUPPORTED, "only GET and HEAD");
 
+  // The path as the address carries it, escapes and all: the core reads it
+  // by the same rule as the loopback server.
   auto served = serve(table, webkit_uri_scheme_request_get_path(request));
   if (!served) {
     std::cerr << "assets: " << served.error().message << '\n';

@@ -26,6 +26,11 @@ constexpr int most_reloads_after_crash = 3;
 constexpr const char* features_off[] = {"LinkPreconnect", "LinkDNSPrefetch", "LinkPreconnectEarlyHints"};
 constexpr const char* features_on[] = {"StorageAPI", "StorageAPIEstimate"};
 
+// WebKit has no setting for WebAssembly, and its content policy does not
+// hold it back; the page uses none. The engine of the page's process reads
+// its options from the environment it is started with.
+constexpr const char* webassembly_off_variable = "JSC_useWasm";
+
 struct WindowState {
   const AppContext* context = nullptr;
   const WindowHooks* hooks = nullptr;
@@ -110,6 +115,8 @@ GObjectPtr<WebKitNetworkSession> network_session(const AppContext& context) {
 
 void open_outside(GtkWindow* window, const char* uri) {
   GdkAppLaunchContext* launch = gdk_display_get_app_launch_context(gtk_widget_get_display(GTK_WIDGET(window)));
+  // The system's browser may be built on the same engine: it keeps its own.
+  g_app_launch_context_unsetenv(G_APP_LAUNCH_CONTEXT(launch), webassembly_off_variable);
   g_app_info_launch_default_for_uri_async(
       uri, G_APP_LAUNCH_CONTEXT(launch), nullptr,
       [](GObject*, GAsyncResult* result, gpointer) {
@@ -217,6 +224,8 @@ void open_window(GtkApplication* application, WindowState& state) {
   gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(display), icon_resource_path);
   gtk_window_set_default_icon_name(icon_name.c_str());
 
+  // Before the page's process starts, which inherits it.
+  g_setenv(webassembly_off_variable, "false", TRUE);
   state.web = web_context(*state.context);
   state.session = network_session(*state.context);
   const auto view_options = view_settings();

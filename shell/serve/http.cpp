@@ -40,32 +40,6 @@ std::optional<std::size_t> whole_number(std::string_view text) {
   return value;
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "%41" becomes "A"; a "%" that starts no escape stays as it is. The table
-// lookup is exact, so whatever comes out can only name an asset or miss.
-std::string decoded(std::string_view path) {
-  std::string out;
-  for (std::size_t index = 0; index < path.size(); ++index) {
-    if (path[index] == '%' && index + 2 < path.size()) {
-      const int high = hex_digit(path[index + 1]);
-      const int low = hex_digit(path[index + 2]);
-      if (high >= 0 && low >= 0) {
-        out += static_cast<char>(high * 16 + low);
-        index += 2;
-        continue;
-      }
-    }
-    out += path[index];
-  }
-  return out;
-}
-
 std::string_view reason(int status) {
   switch (status) {
     case 200: return "OK";
@@ -160,7 +134,7 @@ std::string answer(AssetTable table, const RequestHead& head, int port) {
   if (head.method != "GET" && head.method != "HEAD") return plain(405, {{"Allow", "GET, HEAD"}});
   if (!head.target.starts_with('/')) return plain(400);
 
-  auto served = serve(table, decoded(path_of(head.target)));
+  auto served = serve(table, head.target);
   if (!served) {
     std::cerr << "serve: " << served.error().message << '\n';
     return plain(500);

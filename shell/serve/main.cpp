@@ -2,9 +2,12 @@
 // Serves the page on 127.0.0.1:N for development and browser tests: the
 // table compiled into this program, or with --dir the files under D packed
 // in memory at start. Runs until SIGINT or SIGTERM.
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <iostream>
@@ -56,6 +59,20 @@ std::optional<Options> read_options(int argc, char** argv) {
   return options;
 }
 
+// A standard descriptor that was closed at start would be the number the
+// first socket gets, and the program's own lines would then go to a client
+// or into the listener. /dev/null takes each such place first.
+void fill_closed_standard_descriptors() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
 int fail(const std::string& message) {
   std::cerr << message << '\n';
   return 1;
@@ -64,6 +81,10 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  fill_closed_standard_descriptors();
+  // A reader of the output that went away must not end the server: its
+  // lines are only news, and a failed write of one is dropped.
+  signal(SIGPIPE, SIG_IGN);
   const auto options = read_options(argc, argv);
   if (!options) return fail("usage: ambrin-serve --port N [--dir D]   (N = 0 picks a free port)");
 

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -44,20 +45,22 @@ class Socket {
   int fd_;
 };
 
-enum class Wait { ready, timed_out, stopping };
+enum class Wait { ready, timed_out, stopping, crowded };
 
 // Waits for `events` on the socket until the deadline, or until the server
 // is told to stop: the wake eventfd stays readable from then on, so every
-// connection sees it at once.
-Wait wait_for(int fd, short events, int wake, Clock::time_point deadline) {
+// connection sees it at once. With a `crowded` eventfd (-1 for none), also
+// until that one is readable.
+Wait wait_for(int fd, short events, int wake, Clock::time_point deadline, int crowded = -1) {
   while (true) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return Wait::timed_out;
-    pollfd watched[] = {{fd, events, 0}, {wake, POLLIN, 0}};
-    const int ready = poll(watched, 2, static_cast<int>(left));
+    pollfd watched[] = {{fd, events, 0}, {wake, POLLIN, 0}, {crowded, POLLIN, 0}};
+    const int ready = poll(watched, 3, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || watched[1].revents != 0) return Wait::stopping;
-    if (ready > 0) return Wait::ready;
+    if (watched[0].revents != 0) return Wait::ready;
+    if (watched[2].revents != 0) return Wait::crowded;
   }
 }
 
@@ -66,13 +69,20 @@ struct Head {
   int refusal = 0;                  // 408 or 431 when there is no text
 };
 
-Head read_head(int fd, int wake, Clock::time_point deadline) {
+Head read_head(int fd, int wake, int crowded, Clock::time_point started, const ServerLimits& limits) {
+  auto deadline = started + limits.request_time;
   std::string received;
   char buffer[4096];
   while (true) {
     if (const auto end = http::head_end(received)) return {received.substr(0, *end)};
     if (received.size() >= http::max_head_bytes) return {std::nullopt, 431};
-    const Wait waited = wait_for(fd, POLLIN, wake, deadline);
+    const Wait waited = wait_for(fd, POLLIN, wake, deadline, crowded);
+    if (waited == Wait::crowded) {
+      // Others wait for this slot: the shorter time holds from now on.
+      deadline = std::min(deadline, started + limits.crowded_request_time);
+      crowded = -1;
+      continue;
+    }
     if (waited == Wait::timed_out) return {std::nullopt, 408};
     if (waited == Wait::stopping) return {};
     const auto want = std::min(sizeof buffer, http::max_head_bytes - received.size());
@@ -110,10 +120,9 @@ void close_gently(int fd, int wake) {
   }
 }
 
-void serve_connection(int fd, int wake, AssetTable table, int port, const ServerLimits& limits) {
+void serve_connection(int fd, int wake, int crowded, AssetTable table, int port, const ServerLimits& limits) {
   const Socket socket{fd};
-  const auto started = Clock::now();
-  const Head head = read_head(fd, wake, started + limits.request_time);
+  const Head head = read_head(fd, wake, crowded, Clock::now(), limits);
   std::string reply;
   if (head.text) {
     const auto parsed = http::parse_head(*head.text);
@@ -136,12 +145,13 @@ struct Worker {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(AssetTable table, int port, ServerLimits limits, int listener, int wake)
-    : table_(table), port_(port), limits_(limits), listener_(listener), wake_(wake) {}
+LoopbackServer::LoopbackServer(AssetTable table, int port, ServerLimits limits, int listener, int wake, int crowded)
+    : table_(table), port_(port), limits_(limits), listener_(listener), wake_(wake), crowded_(crowded) {}
 
 LoopbackServer::~LoopbackServer() {
   close(listener_);
   close(wake_);
+  close(crowded_);
 }
 
 Result<std::unique_ptr<LoopbackServer>> LoopbackServer::bind(AssetTable table, int port, ServerLimits limits) {
@@ -160,17 +170,22 @@ Result<std::unique_ptr<LoopbackServer>> LoopbackServer::bind(AssetTable table, i
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   inet_pton(AF_INET, loopback, &address.sin_addr);
   socklen_t length = sizeof address;
-  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 128) != 0 ||
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, static_cast<int>(limits.connections)) != 0 ||
       getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     close(listener);
     return busy;
   }
   const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake < 0) {
-    close(listener);
-    return Error{"serve: " + os_error(errno)};
+  const int crowded = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake < 0 || crowded < 0) {
+    const int error = errno;
+    for (const int fd : {listener, wake, crowded}) {
+      if (fd >= 0) close(fd);
+    }
+    return Error{"serve: " + os_error(error)};
   }
-  return std::unique_ptr<LoopbackServer>{new LoopbackServer{table, ntohs(address.sin_port), limits, listener, wake}};
+  return std::unique_ptr<LoopbackServer>{
+      new LoopbackServer{table, ntohs(address.sin_port), limits, listener, wake, crowded}};
 }
 
 std::string LoopbackServer::address() const {
@@ -187,34 +202,56 @@ Status LoopbackServer::run() {
     });
   };
   std::optional<Error> failure;
-  // How long the loop sleeps when it may not take another connection yet.
+  // How long the loop rests when it may not take another connection yet.
   constexpr int busy_wait_ms = 20;
+  const auto rest = [this] {
+    pollfd woken{wake_, POLLIN, 0};
+    poll(&woken, 1, busy_wait_ms);
+  };
+  // Connections could not be taken for a reason the loop cannot mend (out
+  // of descriptors, above all) since the last time no one was waiting: said
+  // once, not at every try.
+  bool refusing = false;
 
   while (!stop_requested_) {
     reap();
     const bool room = workers.size() < limits_.connections;
-    pollfd watched[] = {{wake_, POLLIN, 0}, {listener_, static_cast<short>(room ? POLLIN : 0), 0}};
-    const int ready = poll(watched, 2, room ? -1 : busy_wait_ms);
+    pollfd watched[] = {{wake_, POLLIN, 0}, {listener_, POLLIN, 0}};
+    const int ready = poll(watched, 2, room && !refusing ? -1 : busy_wait_ms);
     if (ready < 0 && errno != EINTR) {
       failure = Error{"serve: " + os_error(errno)};
       break;
     }
-    if (ready <= 0 || watched[0].revents != 0 || watched[1].revents == 0) continue;
+    if (ready < 0 || watched[0].revents != 0) continue;
+    const bool waiting = watched[1].revents != 0;
+    if (!waiting) refusing = false;
+    if (!room || !waiting) {
+      // Every slot taken and someone waiting: connections that have not
+      // sent their request yet give way sooner.
+      set_crowded(!room && waiting);
+      if (waiting) rest();
+      continue;
+    }
 
     const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
-      // Out of descriptors, or a client that gave up while waiting: serve
-      // the others and try again shortly.
+      // A client that gave up while waiting is no news. Meanwhile the others
+      // are served, idle ones give way sooner, and the loop tries again
+      // shortly.
       if (errno != EAGAIN && errno != EINTR && errno != ECONNABORTED) {
-        std::cerr << "serve: cannot take a connection: " << os_error(errno) << '\n';
-        std::this_thread::sleep_for(std::chrono::milliseconds{busy_wait_ms});
+        if (!refusing) std::cerr << "serve: cannot take a connection: " << os_error(errno) << '\n';
+        refusing = true;
+        set_crowded(true);
+        rest();
       }
       continue;
     }
+    // Still short of descriptors, idle connections keep giving way.
+    set_crowded(refusing);
     Worker& worker = workers.emplace_back();
     try {
       worker.thread = std::thread{[this, fd, &worker] {
-        serve_connection(fd, wake_, table_, port_, limits_);
+        serve_connection(fd, wake_, crowded_, table_, port_, limits_);
         worker.finished = true;
       }};
     } catch (const std::system_error& error) {
@@ -229,6 +266,16 @@ Status LoopbackServer::run() {
   for (Worker& worker : workers) worker.thread.join();
   if (failure) return *failure;
   return done();
+}
+
+void LoopbackServer::set_crowded(bool crowded) {
+  if (crowded == is_crowded_) return;
+  is_crowded_ = crowded;
+  std::uint64_t count = 1;
+  // The counter is read back to zero, so the eventfd is readable exactly
+  // while the server is crowded. Neither call can fail on a live eventfd.
+  [[maybe_unused]] const auto done =
+      crowded ? write(crowded_, &count, sizeof count) : read(crowded_, &count, sizeof count);
 }
 
 void LoopbackServer::stop() {

@@ -17,9 +17,13 @@ namespace ambrin {
 struct ServerLimits {
   // From the connection's start to the end of the request's head.
   std::chrono::milliseconds request_time{10'000};
+  // The same, while every slot is taken and others wait to be served: a
+  // connection that has sent no whole request by then gives way.
+  std::chrono::milliseconds crowded_request_time{250};
   // For the whole answer to be taken by the client.
   std::chrono::milliseconds answer_time{30'000};
-  // Connections served at once; more wait in the listen backlog.
+  // Connections served at once; as many again wait in the listen backlog,
+  // and the system turns away the rest until there is room.
   std::size_t connections = 64;
 };
 
@@ -47,13 +51,17 @@ class LoopbackServer {
 
  private:
   struct Connections;
-  LoopbackServer(AssetTable table, int port, ServerLimits limits, int listener, int wake);
+  LoopbackServer(AssetTable table, int port, ServerLimits limits, int listener, int wake, int crowded);
+  // Says whether every slot is taken while connections wait (readable then).
+  void set_crowded(bool crowded);
 
   AssetTable table_;
   int port_;
   ServerLimits limits_;
   int listener_;
-  int wake_;  // an eventfd that stop() writes to end the accept loop
+  int wake_;     // an eventfd that stop() writes to end the accept loop
+  int crowded_;  // an eventfd, readable while the server is crowded
+  bool is_crowded_ = false;
   std::atomic<bool> stop_requested_{false};
 };
 

@@ -2,6 +2,8 @@
 #include "linux/data_lock.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,12 +45,39 @@ TEST(DataLock, OneHolderAtATime) {
   EXPECT_TRUE(free_for_another_process(folder));
 }
 
-TEST(DataLock, ALockFileThatIsNoFileIsAnError) {
+TEST(DataLock, WhateverStandsAtTheLockFilesNameOneHolderAtATime) {
+  const auto folder_in_its_place = [](const std::filesystem::path& name) { std::filesystem::create_directory(name); };
+  const auto link_in_its_place = [](const std::filesystem::path& name) {
+    std::filesystem::create_symlink(name.parent_path() / "elsewhere", name);
+  };
+  const auto dangling_link = [](const std::filesystem::path& name) { std::filesystem::create_symlink("/nowhere", name); };
+  for (const auto& put : {+folder_in_its_place, +link_in_its_place, +dangling_link}) {
+    const testing::TempDir dir;
+    const std::string folder = dir.path().string();
+    std::filesystem::create_directory(dir.path() / "elsewhere");
+    put(dir.path() / "ambrin-tesk.lock");
+    {
+      auto lock = DataLock::take(folder);
+      ASSERT_TRUE(lock.ok()) << lock.error().message;
+      ASSERT_TRUE(lock.value().has_value());
+      EXPECT_FALSE(free_for_another_process(folder));
+    }
+    EXPECT_TRUE(free_for_another_process(folder));
+    // Nothing was made through the link.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "elsewhere"));
+  }
+}
+
+TEST(DataLock, AHolderOfTheLockFileAloneKeepsOthersOut) {
+  // An earlier version of the game locks only the file.
   const testing::TempDir dir;
   const std::string folder = dir.path().string();
-  std::filesystem::create_directory(dir.path() / "ambrin-tesk.lock");
-  const auto taken = DataLock::take(folder);
-  EXPECT_FALSE(taken.ok());
+  const int file = open((dir.path() / "ambrin-tesk.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(flock(file, LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(free_for_another_process(folder));
+  close(file);
+  EXPECT_TRUE(free_for_another_process(folder));
 }
 
 TEST(DataLock, MissingFolderIsAnError) {

@@ -42,7 +42,7 @@ TEST(Resolution, ServesTheExpectedEntry) {
       // Anything that names no entry is the page.
       Case{"/nope", "/index.html"}, Case{"/nope/", "/index.html"}, Case{"/assets/", "/index.html"},
       Case{"/assets", "/index.html"}, Case{"/icon.svg//", "/index.html"}, Case{"//", "/index.html"},
-      Case{"/ICON.SVG", "/index.html"}, Case{"/icon%2Esvg", "/index.html"},
+      Case{"/ICON.SVG", "/index.html"},
       // Climbing out is only ever a miss in the table.
       Case{"/..", "/index.html"}, Case{"/../", "/index.html"}, Case{"/../../etc/passwd", "/index.html"},
       Case{"/assets/../icon.svg", "/index.html"}, Case{"/assets/../../shell/core/serve.cpp", "/index.html"},
@@ -55,6 +55,15 @@ TEST(Resolution, ServesTheExpectedEntry) {
       Case{"/#/icon.svg", "/index.html"}, Case{"/letter?x", "/letter.html"}, Case{"?", "/index.html"},
       Case{"/assets/index-Bze0ntjY.js?../../x#y", "/assets/index-Bze0ntjY.js"}, Case{"/nope?/icon.svg", "/index.html"}};
   for (const Case& c : cases) EXPECT_EQ(served_path(c.request), c.served) << "request " << c.request;
+}
+
+TEST(Resolution, EncodedTargetsAreCutThenDecodedOnce) {
+  for (const auto& [target, served] : testing::encoded_targets) {
+    EXPECT_EQ(served_path(target), served) << "request " << target;
+  }
+  EXPECT_EQ(path_of("/a%3Fb?c%3Fd#e"), "/a%3Fb");
+  EXPECT_EQ(asset_path("/a%3Fb?c%3Fd#e"), "/a?b");
+  EXPECT_EQ(asset_path("/%41%4a%4A%zz%"), "/AJJ%zz%");
 }
 
 TEST(Resolution, EveryAnswerIsATableEntry) {

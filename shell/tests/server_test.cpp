@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,7 +78,7 @@ TEST(LoopbackServer, ServesTheTableWithItsHeaders) {
        {"/", "/index.html", "/icon.svg", "/assets/index-Bze0ntjY.js", "/assets/index-C8bh7r6C.css", "/nope", "/nope/",
         "/assets/", "/letter", "/icon.svg?v=1", "/%2e%2e/%2e%2e/etc/passwd", "/../../etc/passwd",
         "/assets/%2E%2E/icon.svg", "/assets/..%2F..%2Fetc%2Fpasswd"}) {
-    const auto expected = serve(page().table(), path_of(request));
+    const auto expected = serve(page().table(), request);
     ASSERT_TRUE(expected.ok());
     const auto result = client.Get(request.c_str(), {{"Accept-Encoding", "br, gzip, deflate"}});
     ASSERT_TRUE(result) << request << ": " << httplib::to_string(result.error());
@@ -149,16 +150,21 @@ TEST(LoopbackServer, StopBeforeRunStillEnds) {
   EXPECT_TRUE(bound.value()->run().ok());
 }
 
+sockaddr_in loopback_at(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return address;
+}
+
 // A client that writes exactly the bytes it is given, as a hostile or slow
 // one would, and reads until the server closes.
 class RawClient {
  public:
   explicit RawClient(int port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    const sockaddr_in address = loopback_at(port);
+    if (fd_ < 0 || connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
       throw std::runtime_error("cannot connect");
     }
     const timeval limit{5, 0};
@@ -192,6 +198,20 @@ std::string request_to(int port, std::string_view path, std::string_view more = 
 }
 
 std::string status_of(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+
+TEST(LoopbackServer, EncodedTargetsGetWhatTheWindowGets) {
+  const Running running{page().table()};
+  const int port = running.server().port();
+  for (const auto& [target, served] : testing::encoded_targets) {
+    const RawClient client{port};
+    ASSERT_TRUE(client.send(request_to(port, target)));
+    const std::string answer = client.answer();
+    EXPECT_EQ(status_of(answer), "HTTP/1.1 200 OK") << target;
+    const auto body = serve(page().table(), served);
+    ASSERT_TRUE(body.ok());
+    EXPECT_TRUE(answer.ends_with("\r\n\r\n" + body.value().body)) << target << " should give " << served;
+  }
+}
 
 TEST(LoopbackServer, RangesAreIgnoredAndEveryAnswerIsTheWholeAsset) {
   const Running running{page().table()};
@@ -303,6 +323,46 @@ TEST(LoopbackServer, SlowClientsDoNotStopTheOthers) {
   for (auto& thread : slow) thread.join();
 }
 
+// A connection begun without waiting for the server to take it.
+class Pending {
+ public:
+  explicit Pending(int port) : fd_(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0)) {
+    const sockaddr_in address = loopback_at(port);
+    connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  }
+  ~Pending() { close(fd_); }
+  Pending(const Pending&) = delete;
+  Pending& operator=(const Pending&) = delete;
+
+ private:
+  int fd_;
+};
+
+TEST(LoopbackServer, IdleConnectionsGiveWayWhenEverySlotIsTaken) {
+  const ServerLimits limits;
+  const Running running{page().table()};
+  const int port = running.server().port();
+  // Every slot taken by a client that says nothing, then a crowd waiting
+  // behind them that says nothing either.
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (std::size_t index = 0; index < limits.connections; ++index) idle.push_back(std::make_unique<RawClient>(port));
+  std::this_thread::sleep_for(std::chrono::milliseconds{300});
+  std::vector<std::unique_ptr<Pending>> queued;
+  for (int index = 0; index < 200; ++index) queued.push_back(std::make_unique<Pending>(port));
+
+  auto client = running.client();
+  client.set_connection_timeout(30);
+  client.set_read_timeout(30);
+  const auto started = std::chrono::steady_clock::now();
+  const auto result = client.Get("/icon.svg");
+  const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started);
+  ASSERT_TRUE(result) << httplib::to_string(result.error());
+  EXPECT_EQ(result->status, 200);
+  std::printf("behind %zu idle connections and 200 waiting: an answer in %.1f s\n", limits.connections, took.count());
+  // Before even one idle connection's own time for a request is up.
+  EXPECT_LT(took, limits.request_time);
+}
+
 TEST(LoopbackServer, ARequestThatTakesTooLongIsCutOff) {
   ServerLimits limits;
   limits.request_time = std::chrono::milliseconds{1000};
@@ -342,26 +402,47 @@ TEST(LoopbackServer, StopEndsOpenConnectionsAtOnce) {
   for (const auto& client : idle) EXPECT_EQ(client->answer(), "");
 }
 
+// Where the program's standard output goes: a pipe read by the test (with
+// the error stream too for read_all), no descriptor at all (stdout and
+// stderr closed, so the first socket would get their numbers), or a pipe
+// whose reader has already gone.
+enum class Output { read, read_all, closed, reader_gone };
+
 // The program itself: one line once listening, the table served, a clean
 // end on SIGTERM.
 class ServeProgram {
  public:
-  explicit ServeProgram(std::vector<std::string> arguments) {
+  // With `descriptors`, the program may have no more open files than that.
+  explicit ServeProgram(std::vector<std::string> arguments, Output output = Output::read, int descriptors = 0) {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+    if (output == Output::closed) {
+      for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) posix_spawn_file_actions_addclose(&actions, fd);
+    } else {
+      posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+      if (output != Output::read) posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDERR_FILENO);
+    }
     posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    if (output == Output::reader_gone) {
+      close(pipe_ends[0]);
+      pipe_ends[0] = -1;
+    }
     arguments.insert(arguments.begin(), AMBRIN_SERVE_PROGRAM);
+    if (descriptors > 0) {
+      const std::string limit = std::to_string(descriptors);
+      arguments.insert(arguments.begin(), {"prlimit", "--nofile=" + limit + ":" + limit});
+    }
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, AMBRIN_SERVE_PROGRAM, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid_, argv.front(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipe_ends[1]);
     if (spawned != 0) throw std::runtime_error("cannot start ambrin-serve");
-    output_ = fdopen(pipe_ends[0], "r");
+    if (output == Output::closed) close(pipe_ends[0]);
+    if (output == Output::read || output == Output::read_all) output_ = fdopen(pipe_ends[0], "r");
   }
   ~ServeProgram() {
     if (pid_ > 0) {
@@ -374,12 +455,14 @@ class ServeProgram {
   ServeProgram& operator=(const ServeProgram&) = delete;
 
   std::string line() {
+    if (output_ == nullptr) return "";
     char buffer[256] = {};
     if (fgets(buffer, sizeof buffer, output_) == nullptr) return "";
     return buffer;
   }
   std::string rest() {
     std::string text;
+    if (output_ == nullptr) return text;
     char buffer[256];
     while (fgets(buffer, sizeof buffer, output_) != nullptr) text += buffer;
     return text;
@@ -440,6 +523,65 @@ TEST(ServeProgram, ASignalEndsItWithConnectionsOpen) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_LT(took, std::chrono::seconds{2});
   }
+}
+
+// A port that was free a moment ago, for a program whose output is not read.
+int free_port() {
+  auto bound = LoopbackServer::bind(page().table(), 0);
+  if (!bound) throw std::runtime_error(bound.error().message);
+  return bound.value()->port();
+}
+
+std::optional<std::string> get_when_listening(int port, std::string_view path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    httplib::Client client{"127.0.0.1", port};
+    client.set_url_encode(false);
+    if (const auto result = client.Get(std::string{path})) return result->body;
+    std::this_thread::sleep_for(std::chrono::milliseconds{50});
+  }
+  return std::nullopt;
+}
+
+TEST(ServeProgram, KeepsServingWithItsOutputClosedOrItsReaderGone) {
+  const auto icon = serve(packed_assets(), "/icon.svg");
+  ASSERT_TRUE(icon.ok());
+  for (const Output output : {Output::closed, Output::reader_gone}) {
+    const int port = free_port();
+    ServeProgram program{{"--port", std::to_string(port)}, output};
+    // The line saying where it listens could not be written; it serves on.
+    for (const std::string_view path : {"/", "/icon.svg"}) {
+      ASSERT_TRUE(get_when_listening(port, path)) << static_cast<int>(output) << ' ' << path;
+    }
+    EXPECT_EQ(get_when_listening(port, "/icon.svg"), icon.value().body);
+    const int status = program.stop(SIGTERM);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << static_cast<int>(output) << ": status " << status;
+  }
+}
+
+TEST(ServeProgram, RunningOutOfDescriptorsIsSaidOncePerEpisode) {
+  const int port = free_port();
+  ServeProgram program{{"--port", std::to_string(port)}, Output::read_all, 24};
+  ASSERT_TRUE(get_when_listening(port, "/icon.svg"));
+  for (int episode = 0; episode < 2; ++episode) {
+    {
+      // More clients than descriptors, for long enough that the server
+      // tries to take one again and again.
+      std::vector<std::unique_ptr<RawClient>> crowd;
+      for (int index = 0; index < 40; ++index) crowd.push_back(std::make_unique<RawClient>(port));
+      std::this_thread::sleep_for(std::chrono::milliseconds{1500});
+    }
+    EXPECT_TRUE(get_when_listening(port, "/icon.svg")) << "after episode " << episode;
+    // A quiet moment, with no one waiting, ends the episode.
+    std::this_thread::sleep_for(std::chrono::milliseconds{300});
+  }
+  EXPECT_EQ(WEXITSTATUS(program.stop(SIGTERM)), 0);
+  std::string said = program.rest();
+  std::size_t lines = 0;
+  for (auto at = said.find("serve: cannot take a connection: "); at != std::string::npos;
+       at = said.find("serve: cannot take a connection: ", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2u) << said;
 }
 
 TEST(ServeProgram, ServesADirectoryPackedAtStart) {

@@ -14,7 +14,7 @@ const scene = await waitFor('the garden with weeds, fallen petals and the windbr
 }, 30000);
 scene.scrollIntoView({ block: 'center' });
 await settle();
-const actsBefore = (await storeHolds()).care.length;
+const actsBefore = (await ambrinKit.storeHolds()).care.length;
 
 const box = (element) => element.getBoundingClientRect();
 const centre = (element) => {
@@ -102,5 +102,5 @@ return {
   // Her target's centre, in pixels of the page: the tool's picture is offset from these by the window's frame.
   roseAt: [left + width / 2, top + height / 2].map(Math.round),
   policy: globalThis.ambrinPolicyReports ?? null,
-  acts: (await storeHolds()).care.slice(actsBefore),
+  acts: (await ambrinKit.storeHolds()).care.slice(actsBefore),
 };

@@ -38,14 +38,11 @@ markers_json="{${markers_json%,}}"
 sed "s/FIXED_NOW/$fixed_now/" "$here/clock.js" >"$work/clock.js"
 cat "$work/clock.js" "$here/watch.js" >"$work/watched.js"
 sed "s/CARE_EVENTS/$care_events/" "$here/seed.js" >"$work/seed.js"
-"$probe" --init-script "$work/clock.js" --script "$work/seed.js" --timeout 60000 >"$work/seed.log" 2>&1 ||
-  fail "seeding: the probe ended with status $?"
-grep -q "\"events\":$care_events," "$work/seed.log" || fail "seeding: the store was not seeded"
+seeded=$(probe_run seed "$work/seed.js" --init-script "$work/clock.js") || exit 1
+expect_json "seeded" "$seeded" "{\"events\": $care_events}"
 
-{ cat "$here/drive.js" "$here/store-read.js"; sed "s/MARKERS/$markers_json/" "$here/gestures.js"; } >"$work/gestures.js"
-"$probe" --init-script "$work/watched.js" --script "$work/gestures.js" \
-  --timeout 150000 --hold 4000 >"$work/play.log" 2>&1 &
-app_pid=$!
+{ cat "$here/drive.js"; sed "s/MARKERS/$markers_json/" "$here/gestures.js"; } >"$work/gestures.js"
+probe_timeout=150000 probe_start play "$work/gestures.js" --init-script "$work/watched.js" --hold 4000
 window=$(find_window) || exit 1
 
 # The centre of a mark in a picture of the window, as "x y"; nothing when it does not show.
@@ -100,21 +97,9 @@ xdotool key Escape
 sleep 1
 import -window "$window" "$work/focused.png" 2>/dev/null || fail "no picture of the window after Escape"
 
-wait "$app_pid"
-status=$?
-app_pid=""
-[[ $status -eq 0 ]] || fail "the probe ended with status $status"
-result=$(sed -n 's/^result: //p' "$work/play.log")
-[[ -n $result ]] || fail "the probe printed no result"
-expect "care given by the gestures" "$(json "$result" 'r["acts"]')" "['shade', 'weed', 'petals', 'water']"
-expect "weeds standing after four pulls" "$(json "$result" '"%d of %d" % (r["weeds"]["standing"], r["weeds"]["atStart"])')" "0 of 4"
-expect "petals lying after the sweep" "$(json "$result" '"%d of %d" % (r["petals"]["lying"], r["petals"]["atStart"])')" "0 of 5"
-expect "windbreak left standing out of its place" "$(json "$result" 'r["windbreak"]')" "False"
-expect "the can tilted (drops wider than at rest)" "$(json "$result" 'r["widestDrop"] > 1.5')" "True"
-expect "her answer to the stroke" "$(json "$result" 'r["touched"]')" "Oh. Hello."
-expect "the care ring opened by a tap" "$(json "$result" 'r["ringOpened"]')" "True"
-expect "her target focused as by the keyboard" "$(json "$result" 'r["focusVisible"]')" "True"
-expect "policy reports" "$(json "$result" 'r["policy"]')" "[]"
+probe_wait play
+result=$(probe_answer play)
+expect_json "the garden after the gestures" "$result" expected/gestures.json
 
 # The focus ring drawn around her target: its colour in a band just outside
 # the target's box (her bloom inside the box may share the colour), the box

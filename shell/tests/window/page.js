@@ -37,6 +37,15 @@ return {
   scripts: await Promise.all(
     [...document.querySelectorAll('script[src]')].map((script) => typeOf(new URL(script.src).pathname)),
   ),
+  // Request targets with escapes, read by the same rule as the loopback server's.
+  encoded: Object.fromEntries(
+    await Promise.all(
+      ['/icon%2Esvg', '/%69%63%6F%6E.svg', '/icon.svg%3Fx', '/icon.svg?x%3F', '/icon%252Esvg'].map(async (path) => [
+        path,
+        (await typeOf(path)).type,
+      ]),
+    ),
+  ),
   styles: await Promise.all(
     [...document.querySelectorAll('link[rel=stylesheet]')].map((sheet) => typeOf(new URL(sheet.href).pathname)),
   ),

@@ -11,7 +11,7 @@ await press('Her numbers');
 const numbers = await waitFor('her numbers', () => document.querySelector('dl.numbers'));
 found.numbers = Object.fromEntries(
   [...numbers.querySelectorAll('dt')].map((term) => [term.textContent.trim(), term.nextElementSibling?.textContent.trim()]));
-found.store = await storeHolds();
+found.store = await ambrinKit.storeHolds();
 
 await press('Keep her safe');
 const input = await waitFor('the file field', () => field('Bring her back from a file'));
@@ -21,6 +21,6 @@ input.files = files.files;
 input.dispatchEvent(new Event('change', { bubbles: true }));
 found.broughtBack = await waitFor('the answer to the file', () =>
   document.querySelector('section.safe .said')?.textContent.trim() || undefined);
-found.after = await storeHolds();
+found.after = await ambrinKit.storeHolds();
 found.policy = [...ambrinPolicyReports];
 return found;

@@ -24,7 +24,7 @@ await press('Care for her');
 const water = await waitFor('the water button', () => control('Water'));
 water.focus();
 await key(water, ' ', 1500);
-for (let tries = 0; !(await storeHolds()).care.includes('water'); tries++) {
+for (let tries = 0; !(await ambrinKit.storeHolds()).care.includes('water'); tries++) {
   if (tries === 50) throw new Error('no water in the store after the pour');
   await pause(100);
 }

@@ -31,15 +31,11 @@ export XDG_DOWNLOAD_DIR=$work/downloads
 play() { # name script-file [more probe arguments]
   local name=$1 script=$2
   shift 2
-  strace -f -qq -e trace=connect,sendto,sendmsg -o "$work/$name.trace" \
-    "$probe" --init-script "$here/watch.js" --script "$script" --timeout 120000 "$@" >"$work/$name.log" 2>&1
-  local status=$?
-  grep -q '^result: ' "$work/$name.log" || fail "$name: the probe printed no result (status $status)"
-  [[ $status -eq 0 ]] || fail "$name: the probe ended with status $status"
-  sed -n 's/^result: //p' "$work/$name.log"
+  prefix="strace -f -qq -e trace=connect,sendto,sendmsg -o $work/$name.trace" probe_timeout=120000 \
+    probe_run "$name" "$script" --init-script "$here/watch.js" "$@"
 }
 
-cat "$here/drive.js" "$here/store-read.js" "$here/visit-first.js" >"$work/first.js"
+cat "$here/drive.js" "$here/visit-first.js" >"$work/first.js"
 # Saving her opens the save dialog near the end of the first start: Enter
 # keeps the download folder and the page's name. The window stays a while
 # after the script, for the dialog and the download.
@@ -52,13 +48,9 @@ accept_save &
 accepting=$!
 first=$(play first "$work/first.js" --hold 8000) || exit 1
 wait "$accepting"
-expect "town row" "$(json "$first" 'r["townRow"]')" "Lisbon Lisboa, Portugal"
-expect "sun area after choosing the town" "$(json "$first" 'r["sunset"].endswith(" in Lisbon.")')" "True"
+expect_json "first start" "$first" expected/visit-first.json
 note "her words after the pour: $(json "$first" 'r["poured"]')"
 note "her answer to a touch: $(json "$first" 'r["touched"]')"
-expect "days of care" "$(json "$first" 'r["numbers"]["Days of care"]')" "1"
-expect "chair scene" "$(json "$first" 'r["chair"]')" "A sunset in the garden"
-expect "policy reports, first start" "$(json "$first" 'r["policy"]')" "[]"
 
 saved=$(find "$work/downloads" -maxdepth 1 -name 'rose-*.json' | head -n 1)
 [[ -n $saved ]] || fail "no rose file in the downloads folder: $(find "$work" -name 'rose-*' | tr '\n' ' ')"
@@ -67,17 +59,9 @@ expect "saved file" "$(python3 -c 'import json, sys; d = json.load(open(sys.argv
 
 python3 -c 'import json, sys; print("const savedName = %s;\nconst savedText = %s;" % (json.dumps(sys.argv[1]), json.dumps(open(sys.argv[2]).read())))' \
   "$(basename "$saved")" "$saved" >"$work/again.js"
-cat "$here/drive.js" "$here/store-read.js" "$here/visit-again.js" >>"$work/again.js"
+cat "$here/drive.js" "$here/visit-again.js" >>"$work/again.js"
 again=$(play again "$work/again.js") || exit 1
-expect "asked for a gardener again" "$(json "$again" 'r["askedGardener"]')" "False"
-expect "kept gardener" "$(json "$again" '" ".join(r["store"]["gardener"][k] for k in ("presentation", "hair", "clothes", "hat"))')" "boy curly dusk cap"
-expect "kept town" "$(json "$again" 'r["store"]["place"]["town"]["name"]')" "Lisbon"
-expect "sun area on the second start" "$(json "$again" 'r["sunset"].endswith(" in Lisbon.")')" "True"
-expect "kept care" "$(json "$again" 'r["store"]["care"]')" "['water']"
-expect "days of care on the second start" "$(json "$again" 'r["numbers"]["Days of care"]')" "1"
-expect "bringing the file back" "$(json "$again" 'r["broughtBack"]')" "Everything in that file is already here."
-expect "care after bringing it back" "$(json "$again" 'r["after"]["care"]')" "['water']"
-expect "policy reports, second start" "$(json "$again" 'r["policy"]')" "[]"
+expect_json "second start" "$again" expected/visit-again.json
 
 # The check must see a connection when there is one.
 strace -f -qq -e trace=connect,sendto,sendmsg -o "$work/control.trace" \

@@ -2,7 +2,8 @@
 # Drives the real program in a virtual X display.
 #   window_test.sh CASE GAME PROBE
 # CASE: frame, close, render, render-dark, page, languages, persist,
-#       no-display, network, place, single, single-bus, data-folder, choose.
+#       no-display, network, place, single, single-bus, single-odd-lock,
+#       data-folder, choose, wasm.
 #       GAME is the shipped program; PROBE is the same program with the test
 #       hook (it runs a script in the page once the page has painted, prints
 #       the result, and closes).
@@ -19,7 +20,8 @@ if [[ $case_name == single-bus && -z ${AMBRIN_ON_TEST_BUS:-} ]]; then
   AMBRIN_ON_TEST_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 
-# fail, note, json, expect, start_display and outside, shared with the other window scripts.
+# fail, note, probe_run, expect_json, start_display, outside and the rest,
+# shared with the other window scripts.
 # shellcheck source=session.sh
 source "$here/session.sh"
 session_name=$case_name
@@ -68,6 +70,22 @@ start_game() {
   app_pid=$!
 }
 
+# Ends the game however it is doing; the lock goes with it.
+end_game() {
+  kill "$app_pid"
+  wait "$app_pid"
+  app_pid=""
+}
+
+# A second start of the game beside the first, without a session bus:
+# refused with its message, and still one window.
+second_start_refused() { # what
+  timeout 60 "$game" >"$work/second.log" 2>&1
+  expect "second start's status$1" "$?" "1"
+  expect "second start says" "$(grep -c '^Ambrin Tesk is already open$' "$work/second.log")" "1"
+  expect "windows open" "$(visible_windows)" "1"
+}
+
 # Runs what follows as a player would: without the administrator's power
 # to write where the permissions say no (these tests may run as root).
 as_player=()
@@ -75,18 +93,6 @@ if [[ $(id -u) == 0 ]]; then
   as_player=(setpriv --inh-caps=-dac_override,-dac_read_search,-fowner
     --bounding-set=-dac_override,-dac_read_search,-fowner)
 fi
-
-run_probe() { # log-name script [more probe arguments]; $prefix may hold a command to run it under
-  local name=$1 script=$2
-  shift 2
-  # A script of this folder, or one made in the work folder (a path).
-  [[ $script == /* ]] || script=$here/$script
-  ${prefix:-} "$probe" --script "$script" --timeout 60000 "$@" >"$work/$name.log" 2>&1
-  local status=$?
-  [[ $status -eq 0 ]] || fail "the probe ended with status $status"
-  grep -q '^result: ' "$work/$name.log" || fail "the probe printed no result"
-  sed -n 's/^result: //p' "$work/$name.log"
-}
 
 pixels_of() { # image colour
   convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
@@ -116,16 +122,14 @@ wait_for_colours() { # window background heading
 place_case() {
   start_display
   for script in place-visit place-chair; do cat "$here/drive.js" "$here/$script.js" >"$work/$script.js"; done
-  first=$(run_probe place-first "$work/place-visit.js")
-  expect "first start asks for the gardener" "$(json "$first" 'r["before"]["gardenerChoice"]')" "1"
-  expect "after the first visit" "$(json "$first" 'r["after"]["sunset"] is not None and " in Prague." in r["after"]["sunset"]')" "True"
-  expect "focus after choosing" "$(json "$first" 'r["focus"]')" "sun"
-  again=$(run_probe place-again "$work/place-visit.js")
-  expect "after a restart, no choice asked" "$(json "$again" '(r["before"]["gardenerChoice"], r["before"]["townChoice"])')" "(0, 0)"
-  expect "after a restart, the town kept" "$(json "$again" '" in Prague." in r["before"]["sunset"]')" "True"
-  chair=$(run_probe place-chair "$work/place-chair.js" --snapshot "$work/chair.png")
-  expect "chair scene focused" "$(json "$chair" 'r["focused"]')" "True"
-  expect "sky and sun animated" "$(json "$chair" 'r["animations"] >= 2 and r["sun"]')" "True"
+  first=$(probe_run place-first "$work/place-visit.js")
+  expect_json "first start" "$first" \
+    '{"before": {"gardenerChoice": 1}, "after": {"sunset": {"$matches": " in Prague\\."}}, "focus": "sun"}'
+  again=$(probe_run place-again "$work/place-visit.js")
+  expect_json "after a restart, nothing asked and the town kept" "$again" \
+    '{"before": {"gardenerChoice": 0, "townChoice": 0, "sunset": {"$matches": " in Prague\\."}}}'
+  chair=$(probe_run place-chair "$work/place-chair.js" --snapshot "$work/chair.png")
+  expect_json "chair scene, focused, sky and sun animated" "$chair" '{"focused": true, "animations": {"$atLeast": 2}, "sun": true}'
   [[ -s $work/chair.png ]] || fail "no snapshot of the chair scene"
   size=$(convert "$work/chair.png" -format '%[fx:w]x%[fx:h]' info:)
   note "chair snapshot $size"
@@ -192,50 +196,27 @@ render-dark)
 
 page)
   start_display
-  result=$(run_probe page page.js)
-  expect "origin" "$(json "$result" 'r["origin"]')" "ambrin://garden"
-  expect "address" "$(json "$result" 'r["href"]')" "ambrin://garden/index.html"
-  expect "secure context" "$(json "$result" 'r["secure"]')" "True"
-  expect "storage manager" "$(json "$result" 'r["storage"]')" "boolean"
-  expect "storage estimate" "$(json "$result" 'r["estimate"]')" "True"
-  expect "web crypto" "$(json "$result" 'r["subtle"]')" "function"
-  expect "indexedDB" "$(json "$result" 'r["indexedDB"]')" "function"
-  expect "languages in the C locale" "$(json "$result" 'r["languages"]')" "['en-US']"
-  expect "title" "$(json "$result" 'r["title"]')" "Ambrin Tesk"
-  expect "heading" "$(json "$result" 'r["heading"]')" "Ambrin Tesk"
-  expect "eval refused" "$(json "$result" 'r["refusedEval"]')" "True"
-  expect "no save bridge" "$(json "$result" 'r["bridge"]')" "undefined"
-  policy="default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self' data:; font-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; object-src 'none'; base-uri 'self'; form-action 'none'"
-  expect "/ type" "$(json "$result" 'r["root"]["type"]')" "text/html"
-  expect "/ policy" "$(json "$result" 'r["root"]["policy"]')" "$policy"
-  expect "/nope/ type" "$(json "$result" 'r["missing"]["type"]')" "text/html"
-  expect "/icon.svg" "$(json "$result" 'sorted(r["icon"].items())')" \
-    "[('policy', None), ('sniffing', 'nosniff'), ('type', 'image/svg+xml')]"
-  expect "scripts" "$(json "$result" 'set(s["type"] for s in r["scripts"])')" "{'text/javascript'}"
-  expect "style sheets" "$(json "$result" 'set(s["type"] for s in r["styles"])')" "{'text/css'}"
-  expect "scripts carry no policy" "$(json "$result" 'set(s["policy"] for s in r["scripts"])')" "{None}"
-  expect "no sniffing, for every answer" \
-    "$(json "$result" 'set(s["sniffing"] for s in r["scripts"] + r["styles"] + [r["root"], r["missing"], r["icon"]])')" \
-    "{'nosniff'}"
+  result=$(probe_run page page.js)
+  expect_json "the page in the window" "$result" expected/page.json
   ;;
 
 languages)
   start_display
   # WebKit shows the page only the first language of the list.
-  result=$(LANG=de_AT.UTF-8 TZ=Europe/Vienna run_probe languages languages.js)
+  result=$(LANG=de_AT.UTF-8 TZ=Europe/Vienna probe_run languages languages.js)
   expect "language for de_AT" "$(json "$result" 'r["languages"]')" "['de-AT']"
   expect "date formats for de_AT" "$(json "$result" 'r["locale"]')" "de-AT"
   expect "time zone" "$(json "$result" 'r["timeZone"]')" "Europe/Vienna"
-  result=$(LANGUAGE=fr_CA:en_GB LANG=de_DE.UTF-8 run_probe languages languages.js)
+  result=$(LANGUAGE=fr_CA:en_GB LANG=de_DE.UTF-8 probe_run languages languages.js)
   expect "language for fr_CA:en_GB" "$(json "$result" 'r["language"]')" "fr-CA"
   ;;
 
 persist)
   start_display
-  first=$(run_probe first store.js)
+  first=$(probe_run first store.js)
   token=$(json "$first" 'r["written"]')
   expect "first run found nothing" "$(json "$first" 'r["before"]')" "None"
-  second=$(run_probe second store.js)
+  second=$(probe_run second store.js)
   expect "second run finds the first run's data" "$(json "$second" 'r["before"]')" "$token"
   data=$HOME/.local/share/net.ambrintesk.AmbrinTesk
   expect "data folder" "$(stat -c %a "$data")" "700"
@@ -276,11 +257,9 @@ DESKTOP
   printf '[Default Applications]\nx-scheme-handler/https=ambrin-test-browser.desktop\nx-scheme-handler/http=ambrin-test-browser.desktop\n' \
     >"$XDG_CONFIG_HOME/mimeapps.list"
 
-  strace -f -qq -e trace=connect,sendto,sendmsg -o "$work/trace.txt" \
-    "$probe" --script "$here/outside.js" --hold 6000 --timeout 60000 >"$work/probe.log" 2>&1 &
-  app_pid=$!
+  prefix="strace -f -qq -e trace=connect,sendto,sendmsg -o $work/trace.txt" probe_start network outside.js --hold 6000
   for _ in $(seq 600); do
-    grep -q '^result: ' "$work/probe.log" 2>/dev/null && break
+    [[ -n $(probe_answer network) ]] && break
     kill -0 "$app_pid" 2>/dev/null || fail "the probe ended early"
     sleep 0.1
   done
@@ -290,15 +269,11 @@ DESKTOP
   xdotool mousemove --window "$window" 240 200 click 1
   sleep 1
   xdotool mousemove --window "$window" 240 600 click 1
-  result=$(sed -n 's/^result: //p' "$work/probe.log")
-  [[ -n $result ]] || fail "the probe printed no result"
+  probe_wait network
+  result=$(probe_answer network)
   expect "fetch to another origin" "$(json "$result" 'r["fetch"]')" "refused"
   expect "window.open" "$(json "$result" 'r["popup"]')" "refused"
   expect "navigation without a gesture" "$(json "$result" 'r["stayed"]')" "ambrin://garden"
-  wait "$app_pid"
-  status=$?
-  app_pid=""
-  expect "probe status" "$status" "0"
   expect "handed to the system's browser" "$(sort "$work/opened.txt" 2>/dev/null | tr '\n' ' ')" \
     "https://example.com/new-window https://example.com/same-window "
 
@@ -318,19 +293,36 @@ single)
   start_display
   start_game
   find_window >/dev/null
-  timeout 60 "$game" >"$work/second.log" 2>&1
-  expect "second start's status" "$?" "1"
-  expect "second start says" "$(grep -c '^Ambrin Tesk is already open$' "$work/second.log")" "1"
-  expect "windows open" "$(visible_windows)" "1"
+  second_start_refused ""
   timeout 60 "$probe" --script "$here/store.js" >"$work/probe.log" 2>&1
   expect "a probe on the same data folder" "$?" "1"
   grep -q '^result: ' "$work/probe.log" && fail "the probe ran its script beside the game"
   # The lock goes with the program, however it ends.
-  kill "$app_pid"
-  wait "$app_pid"
-  app_pid=""
-  after=$(run_probe after store.js)
+  end_game
+  after=$(probe_run after store.js)
   expect "a start after the first ended" "$(json "$after" 'r["written"] is not None')" "True"
+  ;;
+
+single-odd-lock)
+  # Whatever stands at the lock file's name, a second program stays out.
+  start_display
+  data=$HOME/.local/share/net.ambrintesk.AmbrinTesk
+  mkdir -p "$data" "$work/elsewhere"
+  chmod 700 "$data"
+  for kind in folder link; do
+    rm -rf "${data:?}/ambrin-tesk.lock"
+    case $kind in
+    folder) mkdir "$data/ambrin-tesk.lock" ;;
+    link) ln -s "$work/elsewhere/lock" "$data/ambrin-tesk.lock" ;;
+    esac
+    start_game
+    find_window >/dev/null
+    second_start_refused ", the lock file a $kind"
+    grep -q 'could share this garden' "$work/game.log" && fail "the first start could not lock: $(cat "$work/game.log")"
+    end_game
+  done
+  [[ -e $work/elsewhere/lock ]] && fail "a file was made through the link"
+  note "nothing was made where the link points"
   ;;
 
 single-bus)
@@ -354,7 +346,7 @@ data-folder)
   start_display
   data=$HOME/.local/share/net.ambrintesk.AmbrinTesk
   mkdir -p "$work/elsewhere"
-  first=$(cd "$work/elsewhere" && XDG_DATA_HOME=relative/share run_probe first store.js)
+  first=$(cd "$work/elsewhere" && XDG_DATA_HOME=relative/share probe_run first store.js)
   token=$(json "$first" 'r["written"]')
   [[ -e $work/elsewhere/relative ]] && fail "a relative XDG_DATA_HOME was taken as the data folder"
   [[ -d $data/storage ]] || fail "the page's storage is not under $data"
@@ -363,7 +355,7 @@ data-folder)
   # still read, and the folder left as it was.
   chmod 500 "$data"
   listing=$(ls -A "$data")
-  second=$(prefix="${as_player[*]}" run_probe second store.js)
+  second=$(prefix="${as_player[*]}" probe_run second store.js)
   expect "the garden is still read" "$(json "$second" 'r["before"]')" "$token"
   grep -qx "storage: the data folder $data cannot be written: Permission denied; the garden may not be kept" \
     "$work/second.log" || fail "no word of the folder that cannot be written"
@@ -376,8 +368,7 @@ data-folder)
 choose)
   start_display
   printf '{"format":"ambrin-rose","version":2,"events":[]}' >"$HOME/rose-back.json"
-  "$probe" --script "$here/choose.js" --timeout 90000 >"$work/choose.log" 2>&1 &
-  app_pid=$!
+  probe_timeout=90000 probe_start choose choose.js
   window=$(find_window)
   # The script covers the page with the file input, in a colour of its own.
   covered=0
@@ -403,17 +394,22 @@ choose)
   xdotool type --delay 20 "$HOME/rose-back.json"
   sleep 0.5
   xdotool key Return
-  wait "$app_pid"
-  status=$?
-  app_pid=""
-  expect "probe status" "$status" "0"
-  result=$(sed -n 's/^result: //p' "$work/choose.log")
+  probe_wait choose
+  result=$(probe_answer choose)
   expect "chosen file" "$(json "$result" 'r["chosen"]')" "rose-back.json"
   expect "its text, read by the page" "$(json "$result" 'r["text"]')" '{"format":"ambrin-rose","version":2,"events":[]}'
   ;;
 
 place)
   place_case
+  ;;
+
+wasm)
+  start_display
+  result=$(probe_run wasm wasm.js)
+  expect "WebAssembly.compile" "$(json "$result" 'r["compile"]')" "ReferenceError"
+  expect "new WebAssembly.Module" "$(json "$result" 'r["module"]')" "ReferenceError"
+  note "WebAssembly in the page: $(json "$result" 'r["global"]')"
   ;;
 
 *)
