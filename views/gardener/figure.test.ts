@@ -1,15 +1,17 @@
 import { describe, expect, test } from 'vitest';
 import { defaultGardenerLook, lookValues, type GardenerLook } from '../../model/records';
+import { contrastRatio, palette } from '../drawing/palette';
+import { shapesMarkup, type Shape } from '../drawing/shapes';
 import {
-  FACE,
   FAR_ARM,
   FEET,
   HEAD,
   NEAR_ARM,
   PIVOT,
   figureColours,
+  faceColours,
+  faceShapes,
   figureDrawing,
-  fixedColours,
   hairShapes,
   hatShapes,
   legShapes,
@@ -18,8 +20,6 @@ import {
   poseProperties,
   poses,
   poseTool,
-  shapesMarkup,
-  type Shape,
 } from './figure';
 
 const look = (change: Partial<GardenerLook> = {}): GardenerLook => ({ ...defaultGardenerLook, ...change });
@@ -137,13 +137,20 @@ describe('geometry', () => {
   });
 
   test('curly hair is four curls of radius 4.5 along the crown', () => {
-    const l = look({ hair: 'curly' });
+    const l = look({ hair: 'curly', hat: 'none' });
     expect(circles(hairShapes(l, figureColours(l))).map((c) => c.kind === 'circle' && [c.cx, c.cy, c.r])).toEqual([
       [-8, -62, 4.5],
       [-3, -62, 4.5],
       [2, -62, 4.5],
       [7, -62, 4.5],
     ]);
+  });
+
+  test.each(['cap', 'straw-hat'] as const)('curls under a %s show only at the back, never beside it like ears', (hat) => {
+    const l = look({ hair: 'curly', hat });
+    const hair = hairShapes(l, figureColours(l));
+    expect(circles(hair)).toEqual([]);
+    expect(hair).toHaveLength(1);
   });
 
   test('a bun is a circle of radius 4.5 on top of the head', () => {
@@ -170,7 +177,7 @@ describe('geometry', () => {
     const drawn = lookValues.hair.map((hair) => {
       const l = look({ hair, hairColour: 'auburn' });
       const shapes = hairShapes(l, figureColours(l));
-      expect(shapes.some((s) => ('fill' in s ? s.fill : s.colour) === '#9a4a2a')).toBe(true);
+      expect(shapes.some((s) => ('fill' in s ? s.fill : 'colour' in s && s.colour) === '#9a4a2a')).toBe(true);
       return JSON.stringify(shapes);
     });
     expect(new Set(drawn).size).toBe(lookValues.hair.length);
@@ -195,13 +202,51 @@ describe('geometry', () => {
     expect(hatShapes(look({ hat: 'none' }), figureColours(look()))).toEqual([]);
   });
 
+  test('under a straw hat the bun stays on top of the head and the crown rises over it', () => {
+    const l = look({ hair: 'bun', hat: 'straw-hat' });
+    const colours = figureColours(l);
+    expect(hairShapes(l, colours)).toContainEqual(expect.objectContaining({ kind: 'circle', cx: 0, cy: -66, r: 4.5 }));
+    // The crown's highest point, halfway along its symmetric curve.
+    const crownTop = (hair: GardenerLook['hair']) => {
+      const crown = hatShapes(look({ hair }), colours)[1];
+      const n = [...(crown.kind === 'path' ? crown.d : '').matchAll(/-?[\d.]+/g)].map(Number);
+      return 0.125 * n[1] + 0.375 * n[3] + 0.375 * n[5] + 0.125 * n[7];
+    };
+    const bunTop = -66 - 4.5 - 0.75;
+    expect(crownTop('bun')).toBeLessThan(bunTop - 0.5);
+    // Without a bun the crown stays low.
+    expect(crownTop('short')).toBeGreaterThan(-69);
+  });
+
   test('the face has two eyes at (3, −55) and (7, −55) and a smile below them', () => {
-    const eyes = FACE.filter((s) => s.kind === 'ellipse');
+    const face = faceShapes(faceColours(palette.paper));
+    const eyes = face.filter((s) => s.kind === 'ellipse');
     expect(eyes.map((e) => e.kind === 'ellipse' && [e.cx, e.cy, e.fill])).toEqual([
       [3, -55, '#3a2730'],
       [7, -55, '#3a2730'],
     ]);
-    expect(FACE.at(-1)).toMatchObject({ kind: 'line', colour: '#3a2730' });
+    expect(face.at(-1)).toMatchObject({ kind: 'line', colour: '#3a2730' });
+  });
+
+  // Every skin tone's face, with the contrast of what meets the skin: the
+  // smile, and the eyes' whites where they have them, else the eyes.
+  test.each([
+    ['skin-1', null, '#3a2730'],
+    ['skin-2', null, '#3a2730'],
+    ['skin-3', null, '#3a2730'],
+    ['skin-4', null, '#3a2730'],
+    ['skin-5', '#fbf6f1', '#f6c4ce'],
+    ['skin-6', '#fbf6f1', '#f6c4ce'],
+  ] as const)('the face on %s: whites %s, smile %s, both standing out from the skin', (skin, whites, mouth) => {
+    const colour = lookColours.skin[skin];
+    const face = faceColours(colour);
+    expect(face).toEqual({ eyes: palette.ink, whites, mouth });
+    expect(contrastRatio(face.whites ?? face.eyes, colour)).toBeGreaterThanOrEqual(3);
+    expect(contrastRatio(face.mouth, colour)).toBeGreaterThanOrEqual(3);
+    // The eyes stand out from their whites, or from the skin itself.
+    expect(contrastRatio(face.eyes, face.whites ?? colour)).toBeGreaterThanOrEqual(3);
+    const shapes = figureDrawing(look({ skin }), 'stand').head;
+    expect(shapes.filter((s) => s.kind === 'ellipse' && s.fill === palette.paper)).toHaveLength(whites ? 2 : 0);
   });
 
   test('the head comes first, then hair, hat and face', () => {
@@ -211,33 +256,12 @@ describe('geometry', () => {
       { kind: 'circle', ...HEAD, fill: colours.skin },
       ...hairShapes(l, colours),
       ...hatShapes(l, colours),
-      ...FACE,
+      ...faceShapes(faceColours(colours.skin)),
     ]);
   });
 });
 
-describe('the shapes as markup', () => {
-  const ink = fixedColours.outline;
-
-  test.each<[string, Shape, string]>([
-    ['a path with an outline', { kind: 'path', d: 'M0 0L1 1', fill: '#fff' }, `<path d="M0 0L1 1" fill="#fff" stroke="${ink}"/>`],
-    ['a plain circle', { kind: 'circle', cx: 1, cy: -2, r: 3, fill: '#000', plain: true, opacity: 0.5 }, '<circle cx="1" cy="-2" r="3" fill="#000" stroke="none" opacity="0.5"/>'],
-    ['an ellipse', { kind: 'ellipse', cx: 0, cy: 1, rx: 2, ry: 3, fill: '#abc' }, `<ellipse cx="0" cy="1" rx="2" ry="3" fill="#abc" stroke="${ink}"/>`],
-    [
-      'a stroke over its outline',
-      { kind: 'stroke', d: 'M0 0', width: 4, colour: '#123' },
-      `<path d="M0 0" fill="none" stroke="${ink}" stroke-width="7"/><path d="M0 0" fill="none" stroke="#123" stroke-width="4"/>`,
-    ],
-    ['a line without opacity', { kind: 'line', d: 'M1 1', width: 2, colour: '#321' }, '<path d="M1 1" fill="none" stroke="#321" stroke-width="2"/>'],
-  ])('%s', (_, shape, markup) => {
-    expect(shapesMarkup([shape])).toBe(markup);
-  });
-
-  test('escapes every value, so no text can leave its attribute', () => {
-    const markup = shapesMarkup([{ kind: 'path', d: '"/><script>&', fill: '#fff' }]);
-    expect(markup).toBe(`<path d="&quot;/&gt;&lt;script&gt;&amp;" fill="#fff" stroke="${ink}"/>`);
-  });
-
+describe('the figure as markup', () => {
   test('draws every look and pose with presentation attributes only', () => {
     for (const pose of poses) {
       const drawing = figureDrawing(look({ hat: 'straw-hat', hair: 'braids' }), pose);

@@ -4,6 +4,8 @@
 // renders what this module works out.
 
 import type { GardenerLook, LookValue } from '../../model/records';
+import { contrastRatio, palette } from '../drawing/palette';
+import { line, round, type Point, type Shape } from '../drawing/shapes';
 
 // ---------------------------------------------------------------------------
 // Colours
@@ -31,30 +33,13 @@ export const lookColours: {
     fair: '#d9b26a',
   }),
   clothes: Object.freeze({
-    sage: '#7fa07a',
-    rose: '#c85a6e',
-    honey: '#b98a5a',
+    sage: palette.sage,
+    rose: palette.roseCloth,
+    honey: palette.honey,
     dusk: '#5b6fa6',
-    plum: '#7a4f6e',
+    plum: palette.duskViolet,
   }),
 });
-
-/** Colours every look shares. */
-export const fixedColours = Object.freeze({
-  /** Outlines, feet, eyes and mouth. */
-  outline: '#3a2730',
-  apron: '#efe4d2',
-  straw: '#e6c98a',
-  can: '#7fa07a',
-  broom: '#b98a5a',
-  /** The warm blush on the cheek, drawn faintly. */
-  cheek: '#e9846a',
-  /** The glint in each eye, so the eyes read on every skin. */
-  glint: '#ffffff',
-});
-
-/** Width of every outline of the figure. */
-export const OUTLINE = 1.5;
 
 export type FigureColours = { readonly skin: string; readonly hair: string; readonly clothes: string };
 
@@ -144,25 +129,10 @@ export function poseProperties(angles: PoseAngles): Readonly<Record<string, stri
 // ---------------------------------------------------------------------------
 // Geometry
 
-export type Point = readonly [number, number];
-
 /** The pivots the pose turns about. */
 export const PIVOT = Object.freeze({ hips: [0, -20] as Point, shoulder: [9, -42] as Point });
 
 export const HEAD = Object.freeze({ cx: 0, cy: -54, r: 10 });
-
-/**
- * One drawn shape. Filled shapes are outlined unless `plain`; a `stroke` is a
- * line of the given width in its colour, drawn over a wider outline.
- */
-export type Shape =
-  | { readonly kind: 'path'; readonly d: string; readonly fill: string; readonly plain?: boolean }
-  | { readonly kind: 'circle'; readonly cx: number; readonly cy: number; readonly r: number; readonly fill: string; readonly plain?: boolean; readonly opacity?: number }
-  | { readonly kind: 'ellipse'; readonly cx: number; readonly cy: number; readonly rx: number; readonly ry: number; readonly fill: string; readonly plain?: boolean }
-  | { readonly kind: 'stroke'; readonly d: string; readonly width: number; readonly colour: string }
-  | { readonly kind: 'line'; readonly d: string; readonly width: number; readonly colour: string; readonly opacity?: number };
-
-const line = (from: Point, to: Point): string => `M${from[0]} ${from[1]}L${to[0]} ${to[1]}`;
 
 /** Legs from the ground up: thin bare legs under a dress, or trousers. */
 export function legShapes(look: GardenerLook, colours: FigureColours): Shape[] {
@@ -179,7 +149,7 @@ export const FEET: readonly Shape[] = Object.freeze(
   [
     [-10, -4],
     [4, 10],
-  ].map(([from, to]) => ({ kind: 'line', d: line([from, -1.75], [to, -1.75]), width: 3.5, colour: fixedColours.outline }) as const),
+  ].map(([from, to]) => ({ kind: 'line', d: line([from, -1.75], [to, -1.75]), width: 3.5, colour: palette.ink }) as const),
 );
 
 /** The dress flares from the shoulders to a wide hem; the tunic falls straighter. */
@@ -196,10 +166,10 @@ export function apronShapes(look: GardenerLook): Shape[] {
   const bottom = look.presentation === 'girl' ? -17.5 : -21.5;
   return [
     ...[-1, 1].map(
-      (side): Shape => ({ kind: 'line', d: line([side * 5.5, -36], [side * 4, -46]), width: 1.6, colour: fixedColours.apron }),
+      (side): Shape => ({ kind: 'line', d: line([side * 5.5, -36], [side * 4, -46]), width: 1.6, colour: palette.cream }),
     ),
-    { kind: 'path', d: `M-7 -36H7V${bottom - 2.5}Q7 ${bottom} 4.5 ${bottom}H-4.5Q-7 ${bottom} -7 ${bottom - 2.5}Z`, fill: fixedColours.apron },
-    { kind: 'line', d: `M-3 ${bottom - 8}V${bottom - 4.5}Q-3 ${bottom - 3.5} -2 ${bottom - 3.5}H2Q3 ${bottom - 3.5} 3 ${bottom - 4.5}V${bottom - 8}`, width: 1, colour: fixedColours.outline, opacity: 0.55 },
+    { kind: 'path', d: `M-7 -36H7V${bottom - 2.5}Q7 ${bottom} 4.5 ${bottom}H-4.5Q-7 ${bottom} -7 ${bottom - 2.5}Z`, fill: palette.cream },
+    { kind: 'line', d: `M-3 ${bottom - 8}V${bottom - 4.5}Q-3 ${bottom - 3.5} -2 ${bottom - 3.5}H2Q3 ${bottom - 3.5} 3 ${bottom - 4.5}V${bottom - 8}`, width: 1, colour: palette.ink, opacity: 0.55 },
   ];
 }
 
@@ -238,10 +208,14 @@ export function hairShapes(look: GardenerLook, colours: FigureColours): Shape[] 
     case 'short':
       return [cap];
     case 'curly':
-      return [
-        { kind: 'path', d: CURLY_CAP, fill: hair },
-        ...[-8, -3, 2, 7].map((cx): Shape => ({ kind: 'circle', cx, cy: -62, r: 4.5, fill: hair })),
-      ];
+      // Under a hat the crown's curls are covered: the ones at its sides
+      // would peek out beside the hat like ears, so only the curly back shows.
+      return look.hat === 'none'
+        ? [
+            { kind: 'path', d: CURLY_CAP, fill: hair },
+            ...[-8, -3, 2, 7].map((cx): Shape => ({ kind: 'circle', cx, cy: -62, r: 4.5, fill: hair })),
+          ]
+        : [{ kind: 'path', d: CURLY_CAP, fill: hair }];
     case 'ponytail':
       return [
         { kind: 'stroke', d: 'M-8.5 -62C-15.5 -65 -19.5 -57 -17 -47.5', width: 4, colour: hair },
@@ -256,7 +230,7 @@ export function hairShapes(look: GardenerLook, colours: FigureColours): Shape[] 
             kind: 'line',
             d: line([x - 1.2, y - 0.8], [x + 1.2, y + 0.8]),
             width: 0.8,
-            colour: fixedColours.outline,
+            colour: palette.ink,
             opacity: 0.6,
           })),
           { kind: 'circle', cx: x, cy: -40, r: TIE_R, fill: colours.clothes },
@@ -270,13 +244,18 @@ export function hairShapes(look: GardenerLook, colours: FigureColours): Shape[] 
   }
 }
 
+// The straw hat's low crown, and the taller one it takes over a bun, so the
+// bun (on top of the head, up to y −70.5) never shows through the straw.
+const STRAW_CROWN = 'M-8.5 -61C-8.8 -70 8.8 -70 8.5 -61Q0 -59.2 -8.5 -61Z';
+const STRAW_CROWN_OVER_BUN = 'M-8.5 -61C-9.6 -76.4 9.6 -76.4 8.5 -61Q0 -59.2 -8.5 -61Z';
+
 /** The hat of a look, drawn over the hair. */
 export function hatShapes(look: GardenerLook, colours: FigureColours): Shape[] {
   switch (look.hat) {
     case 'straw-hat':
       return [
-        { kind: 'ellipse', cx: 0, cy: -61, rx: 16, ry: 3.5, fill: fixedColours.straw },
-        { kind: 'path', d: 'M-8.5 -61C-8.8 -70 8.8 -70 8.5 -61Q0 -59.2 -8.5 -61Z', fill: fixedColours.straw },
+        { kind: 'ellipse', cx: 0, cy: -61, rx: 16, ry: 3.5, fill: palette.straw },
+        { kind: 'path', d: look.hair === 'bun' ? STRAW_CROWN_OVER_BUN : STRAW_CROWN, fill: palette.straw },
         { kind: 'line', d: 'M-7.6 -63.2Q0 -61.5 7.6 -63.2', width: 1.8, colour: colours.clothes },
       ];
     case 'cap':
@@ -294,15 +273,44 @@ export const EYES: readonly Point[] = Object.freeze([
   [7, -55],
 ] as Point[]);
 
-/** The face: a faint blush, two small eyes with a glint, and a smile. */
-export const FACE: readonly Shape[] = Object.freeze([
-  { kind: 'circle', cx: 1.6, cy: -51.4, r: 1.7, fill: fixedColours.cheek, plain: true, opacity: 0.45 },
-  ...EYES.flatMap(([cx, cy]): Shape[] => [
-    { kind: 'ellipse', cx, cy, rx: 1.15, ry: 1.5, fill: fixedColours.outline, plain: true },
-    { kind: 'circle', cx: cx + 0.4, cy: cy - 0.55, r: 0.42, fill: fixedColours.glint, plain: true },
-  ]),
-  { kind: 'line', d: 'M3.6 -51.4Q5.3 -49.6 7.2 -51.4', width: 1.1, colour: fixedColours.outline },
-]);
+/** The colours of a face: eyes, their whites (none on light skin), the smile. */
+export type FaceColours = { readonly eyes: string; readonly whites: string | null; readonly mouth: string };
+
+/**
+ * Least contrast between a feature and the skin it is drawn on: below it,
+ * ink eyes get whites round them and the smile turns light.
+ */
+export const FEATURE_CONTRAST = 3;
+/** The light the features take on dark skin: whites round the eyes, and the smile. */
+export const FACE_LIGHT = Object.freeze({ whites: palette.paper, mouth: palette.petalVein });
+
+/**
+ * A face that reads on its skin at the garden's size. Ink eyes and smile read
+ * on light skin; on darker skin ink nearly vanishes, so the eyes get whites
+ * and the smile takes whichever of ink and a light pink stands further from
+ * the skin.
+ */
+export function faceColours(skin: string): FaceColours {
+  const ink = contrastRatio(palette.ink, skin);
+  return {
+    eyes: palette.ink,
+    whites: ink < FEATURE_CONTRAST ? FACE_LIGHT.whites : null,
+    mouth: ink >= contrastRatio(FACE_LIGHT.mouth, skin) ? palette.ink : FACE_LIGHT.mouth,
+  };
+}
+
+/** The face: a faint blush, two small eyes with a glint (and whites where the skin asks), and a smile. */
+export function faceShapes(colours: FaceColours): Shape[] {
+  return [
+    { kind: 'circle', cx: 1.6, cy: -51.4, r: 1.7, fill: palette.coral, plain: true, opacity: 0.45 },
+    ...EYES.flatMap(([cx, cy]): Shape[] => [
+      ...(colours.whites ? [{ kind: 'ellipse', cx, cy, rx: 1.6, ry: 1.95, fill: colours.whites, plain: true } as const] : []),
+      { kind: 'ellipse', cx, cy, rx: 1.15, ry: 1.5, fill: colours.eyes, plain: true },
+      { kind: 'circle', cx: cx + 0.4, cy: cy - 0.55, r: 0.42, fill: palette.white, plain: true },
+    ]),
+    { kind: 'line', d: 'M3.6 -51.4Q5.3 -49.6 7.2 -51.4', width: 1.1, colour: colours.mouth },
+  ];
+}
 
 // ---------------------------------------------------------------------------
 // Tools
@@ -319,29 +327,34 @@ export function broomShapes(): Shape[] {
   const at = (a: number, b: number): string =>
     `${round(x1 + along[0] * a + across[0] * b)} ${round(y1 + along[1] * a + across[1] * b)}`;
   return [
-    { kind: 'stroke', d: line(BROOM.from, BROOM.to), width: 2, colour: fixedColours.broom },
-    { kind: 'path', d: `M${at(-0.5, -2.2)}L${at(-0.5, 2.2)}L${at(6.5, 4.2)}Q${at(7.2, 0)} ${at(6.5, -4.2)}Z`, fill: fixedColours.straw },
-    { kind: 'line', d: `M${at(1.4, -2.8)}L${at(1.4, 2.8)}`, width: 1, colour: fixedColours.outline },
+    { kind: 'stroke', d: line(BROOM.from, BROOM.to), width: 2, colour: palette.honey },
+    { kind: 'path', d: `M${at(-0.5, -2.2)}L${at(-0.5, 2.2)}L${at(6.5, 4.2)}Q${at(7.2, 0)} ${at(6.5, -4.2)}Z`, fill: palette.straw },
+    { kind: 'line', d: `M${at(1.4, -2.8)}L${at(1.4, 2.8)}`, width: 1, colour: palette.ink },
   ];
 }
 
 /** Where the can is held, in the far arm's frame. */
 export const CAN_HOLD: Point = [11, -22];
-/** The can is drawn upright below the hand; this turn makes the pour pose tip it forward. */
-export const CAN_REST_TURN = 65;
+/**
+ * The can hangs from the hand by its handle, its spout rising from the body's
+ * lower back to a rose level with the hand: held out in front of her, it
+ * waters the ground between her and the rose. This turn sets it so at half
+ * tilt; the pour's own turn tips it from there.
+ */
+export const CAN_REST_TURN = 47.5;
+
+/** The rose at the end of the spout, where the water leaves the can. */
+export const SPOUT: Point = [-7, 3.2];
 
 /** The small watering can, held by its handle at (0, 0): a body 14 by 11 with round corners, and a spout. */
 export function canShapes(): Shape[] {
   return [
-    { kind: 'stroke', d: 'M-4.5 3.4Q0 -3 4.5 3.4', width: 1.8, colour: fixedColours.can },
-    { kind: 'path', d: 'M5.5 8.5L13.4 2.2L14.8 3.8L6.5 12.2Z', fill: fixedColours.can },
-    { kind: 'ellipse', cx: 14.3, cy: 2.8, rx: 1.4, ry: 2.4, fill: fixedColours.can },
-    { kind: 'path', d: 'M-4 3H4A3 3 0 0 1 7 6V11A3 3 0 0 1 4 14H-4A3 3 0 0 1 -7 11V6A3 3 0 0 1 -4 3Z', fill: fixedColours.can },
+    { kind: 'stroke', d: 'M-3.4 4Q0.5 -2.6 4.6 4', width: 1.8, colour: palette.sage },
+    { kind: 'path', d: 'M-3.2 12.6L-7.9 4L-6.1 2.9L-3.4 8.8Z', fill: palette.sage },
+    { kind: 'circle', cx: SPOUT[0], cy: SPOUT[1], r: 1.5, fill: palette.sage },
+    { kind: 'path', d: 'M-1 3.5H7A3 3 0 0 1 10 6.5V11.5A3 3 0 0 1 7 14.5H-1A3 3 0 0 1 -4 11.5V6.5A3 3 0 0 1 -1 3.5Z', fill: palette.sage },
+    { kind: 'line', d: 'M-1.4 6.4V11.6', width: 1.4, colour: palette.sageLight },
   ];
-}
-
-function round(n: number): number {
-  return Math.round(n * 100) / 100;
 }
 
 // ---------------------------------------------------------------------------
@@ -372,58 +385,7 @@ export function figureDrawing(look: GardenerLook, pose: Pose): FigureDrawing {
       { kind: 'circle', ...HEAD, fill: colours.skin },
       ...hairShapes(look, colours),
       ...hatShapes(look, colours),
-      ...FACE,
+      ...faceShapes(faceColours(colours.skin)),
     ],
   };
-}
-
-const ESCAPES: Readonly<Record<string, string>> = { '&': '&amp;', '"': '&quot;', '<': '&lt;', '>': '&gt;' };
-
-/** Presentation attributes as markup, every value escaped; an undefined value is left out. */
-function attributes(pairs: readonly (readonly [string, string | number | undefined])[]): string {
-  let text = '';
-  for (const [name, value] of pairs) {
-    if (value !== undefined) text += ` ${name}="${String(value).replace(/[&"<>]/g, (c) => ESCAPES[c])}"`;
-  }
-  return text;
-}
-
-/**
- * The shapes as SVG markup. The figure's parts are fixed for a look and a
- * pose, so each part goes into the page as one piece of markup rather than a
- * block per shape; presentation attributes only, never a style.
- */
-export function shapesMarkup(list: readonly Shape[]): string {
-  const outline = fixedColours.outline;
-  let markup = '';
-  for (const shape of list) {
-    switch (shape.kind) {
-      case 'path':
-        markup += `<path${attributes([['d', shape.d], ['fill', shape.fill], ['stroke', shape.plain ? 'none' : outline]])}/>`;
-        break;
-      case 'circle':
-        markup += `<circle${attributes([
-          ['cx', shape.cx], ['cy', shape.cy], ['r', shape.r], ['fill', shape.fill],
-          ['stroke', shape.plain ? 'none' : outline], ['opacity', shape.opacity],
-        ])}/>`;
-        break;
-      case 'ellipse':
-        markup += `<ellipse${attributes([
-          ['cx', shape.cx], ['cy', shape.cy], ['rx', shape.rx], ['ry', shape.ry], ['fill', shape.fill],
-          ['stroke', shape.plain ? 'none' : outline],
-        ])}/>`;
-        break;
-      case 'stroke':
-        // A coloured stroke over a wider outline stroke of the same path.
-        markup += `<path${attributes([['d', shape.d], ['fill', 'none'], ['stroke', outline], ['stroke-width', shape.width + 2 * OUTLINE]])}/>`;
-        markup += `<path${attributes([['d', shape.d], ['fill', 'none'], ['stroke', shape.colour], ['stroke-width', shape.width]])}/>`;
-        break;
-      case 'line':
-        markup += `<path${attributes([
-          ['d', shape.d], ['fill', 'none'], ['stroke', shape.colour], ['stroke-width', shape.width], ['opacity', shape.opacity],
-        ])}/>`;
-        break;
-    }
-  }
-  return markup;
 }

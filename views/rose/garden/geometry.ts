@@ -51,6 +51,12 @@ export const SOIL = Object.freeze({ cx: 180, cy: 182, rx: 34, ry: 8 });
 export const ROSE = Object.freeze({ x: 156, y: 52, width: 48, height: 128 });
 /** She turns away by tilting back about her bottom centre. */
 export const ROSE_TURN = 4;
+/**
+ * The left edge of her stem's outline. She is drawn again from here rightwards
+ * over the gardener, so that working beside her (pulling weeds at her foot,
+ * sweeping) the gardener never hides her stem.
+ */
+export const ROSE_FRONT = 176.5;
 /** The rose target, a little larger than her picture. */
 export const ROSE_TARGET = Object.freeze({ x: 152, y: 48, width: 56, height: 132 });
 
