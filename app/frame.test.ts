@@ -197,6 +197,9 @@ describe('the main slot', () => {
     await settle();
     expect(slot(frame)).toEqual(only('gardener'));
     frame.chooseGardener(look);
+    // The town question waits under the rose until she stands, so she never pushes it down.
+    expect(slot(frame)).toEqual(only('rose'));
+    frame.roseStands(true);
     expect(slot(frame)).toEqual(only('rose', 'town'));
     frame.choosePlace(atPrague);
     expect(slot(frame)).toEqual(only('rose', 'sun'));
@@ -205,14 +208,28 @@ describe('the main slot', () => {
     frame.cancelTownChange();
     expect(slot(frame)).toEqual(only('rose', 'sun'));
     frame.changeGardener();
+    frame.roseStands(false);
     expect(slot(frame)).toEqual(only('gardener'));
     frame.cancelGardenerChange();
+    expect(slot(frame)).toEqual(only('rose'));
+    frame.roseStands(true);
     expect(slot(frame)).toEqual(only('rose', 'sun'));
     frame.changeTown();
     frame.changeGardener();
+    frame.roseStands(false);
     expect(slot(frame)).toEqual(only('gardener'));
     frame.chooseGardener(look);
+    frame.roseStands(true);
     expect(slot(frame)).toEqual(only('rose', 'town'));
+  });
+
+  test('a saved garden: the sun area waits for the rose above it, and shows at once without a rose screen', async () => {
+    const frame = new Frame(sunsetServices(async () => atPrague).services, gardenerServices(async () => look), 'UTC');
+    frame.start();
+    await settle();
+    expect(slot(frame)).toEqual(only('rose'));
+    frame.roseStands(true);
+    expect(slot(frame)).toEqual(only('rose', 'sun'));
   });
 
   test.each([
@@ -228,6 +245,7 @@ describe('the main slot', () => {
     const frame = new Frame(sunsetServices(placeLoad).services, gardenerServices(gardenerLoad), 'UTC');
     frame.start();
     await settle();
+    frame.roseStands(true);
     expect([frame.gardener, frame.place]).toEqual([gardener, place]);
     expect(slot(frame)).toEqual(expected);
   });
@@ -249,6 +267,7 @@ describe('the main slot', () => {
     const frame = new Frame(services, gardenerServices(async () => look), 'UTC');
     frame.start();
     await settle();
+    frame.roseStands(true);
     expect(slot(frame)).toEqual(only('rose', 'town'));
     const before = frame.clock;
     saved = atPrague;
