@@ -161,8 +161,13 @@ export class Frame {
     this.roseReady = ready;
   }
 
+  /**
+   * Takes the look at once. Its save is handed to the store a moment later:
+   * the rose screen that takes the slot reads the same table first, and
+   * behind a write its reads would wait until the write reached the disk.
+   */
   chooseGardener(look: GardenerLook): void {
-    this.gardenerChoice.choose(look);
+    this.gardenerChoice.choose(look, (save) => setTimeout(save, 0));
   }
 
   /** Takes a town or the device-zone choice; nothing happens without sunset services. */

@@ -88,6 +88,19 @@ describe('the gardener', () => {
     expect([frame.changingGardener, frame.gardenerKept, frame.showsGardenerHint]).toEqual([false, true, false]);
   });
 
+  test("a chosen look is saved a moment later, after the reads the rose screen asks for in the same turn", async () => {
+    const save = vi.fn().mockResolvedValue(undefined);
+    const frame = new Frame(undefined, gardenerServices(async () => null, save), 'UTC');
+    frame.start();
+    await settle();
+    frame.chooseGardener(look);
+    await Promise.resolve();
+    expect([frame.gardener, save.mock.calls.length]).toEqual(['set', 0]);
+    await settle();
+    expect(save).toHaveBeenCalledWith(look);
+    expect(frame.gardenerKept).toBe(true);
+  });
+
   test('without gardener services the default look is set and never asked for', () => {
     const frame = new Frame(undefined, undefined, 'UTC');
     frame.start();
