@@ -53,6 +53,12 @@ export class Frame {
   readonly gardenerChoice: SavedChoice<GardenerLook>;
   readonly placeChoice: SavedChoice<SunsetPlace>;
   clock = $state(0);
+  /**
+   * The rose screen on the page has shown her, or given up reading, or waited
+   * long enough: what stands under it may show. Until then the town choice
+   * and the sun area wait, so that she does not push them down as she comes.
+   */
+  roseReady = $state(false);
 
   get gardener(): ChoiceState {
     return this.gardenerChoice.state;
@@ -107,14 +113,19 @@ export class Frame {
     return this.hasGardenerServices && !this.asksGardener && this.gardener === 'set';
   }
 
-  /** The town choice shows while the place is asked for or being changed. */
-  get asksTown(): boolean {
-    return this.sunset !== undefined && !this.asksGardener && (this.place === 'asking' || this.changingTown);
+  /** Whether what stands under the rose may show: there is no rose screen, or it is ready. */
+  private get underRose(): boolean {
+    return !this.showsRose || this.roseReady;
   }
 
-  /** The sun area shows once a place is set and not being changed. */
+  /** The town choice shows while the place is asked for or being changed, once the rose above it stands. */
+  get asksTown(): boolean {
+    return this.sunset !== undefined && !this.asksGardener && this.underRose && (this.place === 'asking' || this.changingTown);
+  }
+
+  /** The sun area shows once a place is set and not being changed, once the rose above it stands. */
   get showsSun(): boolean {
-    return this.sunset !== undefined && !this.asksGardener && !this.asksTown && this.place === 'set';
+    return this.sunset !== undefined && !this.asksGardener && this.underRose && this.place === 'set' && !this.changingTown;
   }
 
   /** The look the rose screen shows: the chosen one, or the default look. */
@@ -161,8 +172,18 @@ export class Frame {
     };
   }
 
+  /** The rose screen says whether it stands (true) or has left the page (false). */
+  roseStands(ready: boolean): void {
+    this.roseReady = ready;
+  }
+
+  /**
+   * Takes the look at once. Its save is handed to the store a moment later:
+   * the rose screen that takes the slot reads the same table first, and
+   * behind a write its reads would wait until the write reached the disk.
+   */
   chooseGardener(look: GardenerLook): void {
-    this.gardenerChoice.choose(look);
+    this.gardenerChoice.choose(look, (save) => setTimeout(save, 0));
   }
 
   /** Takes a town or the device-zone choice; nothing happens without sunset services. */

@@ -89,6 +89,19 @@ describe('the gardener', () => {
     expect([frame.changingGardener, frame.gardenerKept, frame.showsGardenerHint]).toEqual([false, true, false]);
   });
 
+  test("a chosen look is saved a moment later, after the reads the rose screen asks for in the same turn", async () => {
+    const save = vi.fn().mockResolvedValue(undefined);
+    const frame = new Frame(() => ({ gardener: gardenerServices(async () => null, save), deviceZone: 'UTC' }));
+    frame.start();
+    await settle();
+    frame.chooseGardener(look);
+    await Promise.resolve();
+    expect([frame.gardener, save.mock.calls.length]).toEqual(['set', 0]);
+    await settle();
+    expect(save).toHaveBeenCalledWith(look);
+    expect(frame.gardenerKept).toBe(true);
+  });
+
   test('without gardener services the default look is set and never asked for', () => {
     const frame = new Frame(() => ({ deviceZone: 'UTC' }));
     frame.start();
@@ -215,6 +228,9 @@ describe('the main slot', () => {
     await settle();
     expect(slot(frame)).toEqual(only('gardener'));
     frame.chooseGardener(look);
+    // The town question waits under the rose until she stands, so she never pushes it down.
+    expect(slot(frame)).toEqual(only('rose'));
+    frame.roseStands(true);
     expect(slot(frame)).toEqual(only('rose', 'town'));
     frame.choosePlace(atPrague);
     expect(slot(frame)).toEqual(only('rose', 'sun'));
@@ -223,14 +239,28 @@ describe('the main slot', () => {
     frame.cancelTownChange();
     expect(slot(frame)).toEqual(only('rose', 'sun'));
     frame.changeGardener();
+    frame.roseStands(false);
     expect(slot(frame)).toEqual(only('gardener'));
     frame.cancelGardenerChange();
+    expect(slot(frame)).toEqual(only('rose'));
+    frame.roseStands(true);
     expect(slot(frame)).toEqual(only('rose', 'sun'));
     frame.changeTown();
     frame.changeGardener();
+    frame.roseStands(false);
     expect(slot(frame)).toEqual(only('gardener'));
     frame.chooseGardener(look);
+    frame.roseStands(true);
     expect(slot(frame)).toEqual(only('rose', 'town'));
+  });
+
+  test('a saved garden: the sun area waits for the rose above it, and shows at once without a rose screen', async () => {
+    const frame = new Frame(() => ({ sunset: sunsetServices(async () => atPrague).services, gardener: gardenerServices(async () => look), deviceZone: 'UTC' }));
+    frame.start();
+    await settle();
+    expect(slot(frame)).toEqual(only('rose'));
+    frame.roseStands(true);
+    expect(slot(frame)).toEqual(only('rose', 'sun'));
   });
 
   test.each([
@@ -246,6 +276,7 @@ describe('the main slot', () => {
     const frame = new Frame(() => ({ sunset: sunsetServices(placeLoad).services, gardener: gardenerServices(gardenerLoad), deviceZone: 'UTC' }));
     frame.start();
     await settle();
+    frame.roseStands(true);
     expect([frame.gardener, frame.place]).toEqual([gardener, place]);
     expect(slot(frame)).toEqual(expected);
   });
@@ -267,6 +298,7 @@ describe('the main slot', () => {
     const frame = new Frame(() => ({ sunset: services, gardener: gardenerServices(async () => look), deviceZone: 'UTC' }));
     frame.start();
     await settle();
+    frame.roseStands(true);
     expect(slot(frame)).toEqual(only('rose', 'town'));
     const before = frame.clock;
     saved = atPrague;

@@ -70,22 +70,27 @@ export class SavedChoice<T> {
     );
   }
 
-  /** Takes the player's choice at once and saves it without waiting. */
-  choose(value: T): void {
+  /**
+   * Takes the player's choice at once and saves it without waiting; `start`
+   * decides when the save is handed to the store (at once by default).
+   */
+  choose(value: T, start: (save: () => void) => void = (save) => save()): void {
     this.value = value;
     this.state = 'set';
     this.changing = false;
     const store = this.store;
     if (!store) return;
     const save = ++this.saves;
-    store.save(value).then(
-      () => {
-        if (save === this.saves) this.kept = true;
-      },
-      (error: unknown) => {
-        this.log.error(this.messages.saveFailed, error);
-        if (save === this.saves) this.kept = false;
-      },
+    start(() =>
+      store.save(value).then(
+        () => {
+          if (save === this.saves) this.kept = true;
+        },
+        (error: unknown) => {
+          this.log.error(this.messages.saveFailed, error);
+          if (save === this.saves) this.kept = false;
+        },
+      ),
     );
   }
 

@@ -61,7 +61,8 @@ const NO_DAYS: ReadonlySet<LocalDay> = new Set();
 // ---------------------------------------------------------------------------
 // The rules, one small function each
 
-function inWind(wind: MinuteRange | null, minute: number): boolean {
+/** Whether the day's wind blows at clock `minute`. */
+export function inWind(wind: MinuteRange | null, minute: number): boolean {
   return wind !== null && wind.start <= minute && minute < wind.end;
 }
 

@@ -80,14 +80,14 @@ describe('a first visit', () => {
     await page.keyboard.press('Escape');
     await expect.poll(() => focus(page)).toBe('button Move the chair');
 
-    // Change town, then keep it: the field first, the sun area after.
+    // Change town, then keep it: the field first, then back on the button that opened it.
     await page.keyboard.press('Shift+Tab');
     expect(await focus(page)).toBe('button Change town');
     await page.keyboard.press('Enter');
     await expect.poll(() => focus(page)).toBe('field Town or city');
     await tabTo(page, 'button Keep London', 4);
     await page.keyboard.press('Enter');
-    await expect.poll(() => focus(page)).toBe('div.sun');
+    await expect.poll(() => focus(page)).toBe('button Change town');
 
     // A reload finds both choices: no question is asked again.
     await page.reload();

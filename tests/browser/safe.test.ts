@@ -101,7 +101,8 @@ describe('keep her safe, in the app', () => {
     expect(await picker.locator('input').getAttribute('accept')).toBe('application/json,.json');
     // The invisible input lies exactly over the dressed-up button, and the empty result line takes no room.
     const box = (await picker.boundingBox())!;
-    // The middle and just inside each edge: a press anywhere on it lands on the input.
+    // The middle and just inside each edge: a press anywhere on it lands on the picker, never on the
+    // input itself, so the engine shows no "no file selected" tooltip of its own; nothing there has a title.
     const points = [
       [box.x + box.width / 2, box.y + box.height / 2],
       [box.x + 2, box.y + box.height / 2],
@@ -109,8 +110,20 @@ describe('keep her safe, in the app', () => {
       [box.x + box.width / 2, box.y + 2],
       [box.x + box.width / 2, box.y + box.height - 2],
     ];
-    const hit = await page.evaluate((xy) => xy.map(([x, y]) => document.elementFromPoint(x, y)?.matches('label.file > input[type="file"]')), points);
+    const hit = await page.evaluate(
+      (xy) =>
+        xy.map(([x, y]) => {
+          const element = document.elementFromPoint(x, y);
+          return element?.closest('label.file') !== null && !(element instanceof HTMLInputElement) && element?.closest('[title]') === null;
+        }),
+      points,
+    );
     expect(hit).toEqual([true, true, true, true, true]);
+    // A press on it opens the chooser all the same.
+    const pressed = page.waitForEvent('filechooser', { timeout: 10_000 });
+    await page.evaluate(() => 0);
+    const [byPointer] = await Promise.all([pressed, page.mouse.click(box.x + box.width / 2, box.y + box.height / 2)]);
+    expect(byPointer.isMultiple()).toBe(false);
     expect(await picker.locator('input').evaluate((input) => getComputedStyle(input).opacity)).toBe('0');
     expect(await page.getByRole('status').filter({ has: page.locator('.said') }).count()).toBe(0);
     expect((await section.locator('p.said').boundingBox())!.height).toBeLessThanOrEqual(1);

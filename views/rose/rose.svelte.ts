@@ -5,10 +5,10 @@
 
 import type { Wiring } from '../services';
 import { copy } from '../../copy/deck';
-import { localDay, prepareCalendar, type LocalDay } from '../../model/calendar';
+import { localDay, localMinutes, prepareCalendar, type LocalDay } from '../../model/calendar';
 import { KeyChances, makeCareEvent, pour, type Pour } from '../../model/care';
 import { inInvitationWindow, lightOfDay, type LightOfDay } from '../../model/invitations';
-import { roseState, type Mood, type RoseState } from '../../model/judge';
+import { inWind, roseState, type Mood, type RoseState } from '../../model/judge';
 import { makeOpenedPetal, petalChoice, type PetalChoice } from '../../model/petals';
 import type { CareAct, CareEvent, Key, OpenedPetal, Town } from '../../model/records';
 import { initialTouchState, touchReaction, TOUCH, type TouchState } from '../../model/touch';
@@ -35,6 +35,12 @@ export type Judge = typeof roseState;
 
 const NO_PETAL: PetalChoice = Object.freeze({ kind: 'none' });
 
+/**
+ * How long what stands under the screen waits for her first reads; past it,
+ * it shows even though she may still push it down when she comes.
+ */
+export const PATIENCE_MS = 1500;
+
 /** The performance mark made when the screen's first reads have answered. */
 export const READS_DONE = 'rose: reads done';
 
@@ -56,6 +62,8 @@ export class Rose {
   tilt = $state<number>(POUR.buttonTilt);
   touchReply = $state('');
   touchBlush = $state(false);
+  /** Her first reads have answered (either way), or the page has waited long enough for them. */
+  ready = $state(false);
 
   private touchState: TouchState = initialTouchState();
   private fondCount = 0;
@@ -111,6 +119,12 @@ export class Rose {
     this.rose?.needs.petals && this.chances && this.today ? this.chances.petalCount(this.today) : 0,
   );
 
+  /** She was shaded today and the wind still blows: the windbreak stays standing by her until it drops. */
+  readonly sheltered: boolean = $derived.by(() => {
+    if (!this.rose || this.rose.needs.wind || !this.chances || !this.today) return false;
+    return inWind(this.chances.wind(this.today), localMinutes(this.clock, this.props().timeZone));
+  });
+
   readonly mood: Mood | null = $derived(this.touchBlush ? 'blushing' : (this.rose?.mood ?? null));
 
   readonly picture: PictureName | null = $derived(
@@ -148,6 +162,11 @@ export class Rose {
     const { wiring, timeZone } = this.props();
     let stopped = false;
     this.clock = wiring.now();
+    const patience = setTimeout(() => (this.ready = true), PATIENCE_MS);
+    const answered = () => {
+      clearTimeout(patience);
+      this.ready = true;
+    };
     Promise.all([wiring.identity(), wiring.loadCare(), wiring.loadPastKeys(), wiring.loadOpened()]).then(
       ([identity, care, pastKeys, opened]) => {
         if (stopped) return;
@@ -158,11 +177,13 @@ export class Rose {
         this.opened = opened;
         if (!identity.kept) this.kept = false;
         this.currentKey = identity.publicKey;
+        answered();
       },
       (error: unknown) => {
         if (stopped) return;
         this.log.error('rose: could not read her care log', error);
         this.kept = false;
+        answered();
       },
     );
     // Her day and hour are read in the garden's zone as soon as the reads answer.
@@ -174,6 +195,7 @@ export class Rose {
     });
     return () => {
       stopped = true;
+      clearTimeout(patience);
       clearInterval(clockTimer);
       stopListening?.();
       clearInterval(this.pourTimer);

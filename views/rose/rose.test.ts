@@ -4,7 +4,7 @@ import { roseState } from '../../model/judge';
 import type { Sentence } from '../../model/petals';
 import type { CareEvent, OpenedPetal, Town } from '../../model/records';
 import type { Notice } from '../services';
-import { Rose, type RoseWiring } from './rose.svelte';
+import { PATIENCE_MS, Rose, type RoseWiring } from './rose.svelte';
 
 const me = 'harnessRose855'.padEnd(87, 'x');
 const zone = 'UTC';
@@ -92,13 +92,33 @@ describe('start', () => {
     const { rose } = await started(fakeWiring({}, caredFor()));
     expect(rose.rose?.needs).toEqual({ water: true, weeds: true, petals: true, wind: true });
     expect([rose.weeds, rose.petals, rose.words]).toEqual([3, 5, 'The wind is pulling at me. Could you shade me?']);
+    expect(rose.sheltered).toBe(false);
     rose.give('shade');
     expect(rose.words).toBe('Thank you.');
+    expect([rose.rose?.needs.wind, rose.sheltered]).toEqual([false, true]);
     vi.advanceTimersByTime(20 * 60_000);
     expect(rose.words).toBe('A little water, please. Pour slowly, and stop when my leaves lift.');
     rose.give('weed');
     rose.give('petals');
     expect([rose.weeds, rose.petals]).toEqual([0, 0]);
+  });
+
+  test('the windbreak she was given stands until the wind drops, read at each clock step', async () => {
+    // The wind blows from 15:07 to 16:37; shaded at 16:30, she is sheltered while the clock reads 16:36.
+    vi.setSystemTime(windy + 60 * 60_000);
+    const { rose } = await started(fakeWiring({}, caredFor()));
+    rose.give('shade');
+    expect(rose.sheltered).toBe(true);
+    vi.advanceTimersByTime(6 * 60_000);
+    expect(rose.sheltered).toBe(true);
+    vi.advanceTimersByTime(60_000);
+    expect([rose.rose?.needs.wind, rose.sheltered]).toEqual([false, false]);
+  });
+
+  test('no windbreak stands on a calm day, nor before she is shaded', async () => {
+    const { rose } = await started(fakeWiring({}, caredFor()));
+    rose.give('shade');
+    expect(rose.sheltered).toBe(false);
   });
 
   test.each([
@@ -117,6 +137,19 @@ describe('start', () => {
     fake.notify();
     await settle();
     expect(rose.rose).toBe(null);
+  });
+
+  test.each([
+    ['her reads answer', {}, 0],
+    ['her first read fails', { loadCare: () => Promise.reject(new Error('no log')) }, 0],
+    ['her reads never answer, once the page has waited long enough', { identity: () => new Promise<never>(() => {}) }, PATIENCE_MS],
+  ])('is ready for what stands under her when %s', async (_, change, waited) => {
+    const { rose } = await started(fakeWiring(change));
+    expect(rose.ready).toBe(waited === 0);
+    await vi.advanceTimersByTimeAsync(PATIENCE_MS - 1);
+    expect(rose.ready).toBe(waited === 0);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(rose.ready).toBe(true);
   });
 
   test('a key the device could not keep shows the hint from the start', async () => {

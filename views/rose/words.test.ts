@@ -2,7 +2,7 @@ import { describe, expect, test } from 'vitest';
 import type { Mood, Needs, RoseState } from '../../model/judge';
 import type { PetalChoice } from '../../model/petals';
 import type { Stage } from '../../model/care';
-import { pictureName, roseWords, type WordsInput } from './words';
+import { everyWords, pictureName, roseWords, type WordsInput } from './words';
 
 const calm: Needs = { water: false, weeds: false, petals: false, wind: false };
 
@@ -54,6 +54,15 @@ describe('her words', () => {
     ['back after days but blushing: thanks alone', { rose: rose({ drift: 1, mood: 'blushing' }) }, 'Thank you.'],
   ])('%s', (_, input, expected) => {
     expect(words(input)).toBe(expected);
+    // The room kept for her words is measured on every text she can say.
+    if (expected !== '') expect(everyWords()).toContain(expected);
+  });
+
+  test('every text she can say is listed once, the longest among them', () => {
+    const all = everyWords();
+    expect(new Set(all).size).toBe(all.length);
+    expect(all).toContain(`${back} A little water, please. Pour slowly, and stop when my leaves lift.`);
+    expect(all).toContain('Gently. I have thorns.');
   });
 });
 

@@ -36,6 +36,24 @@ function petalWords(input: WordsInput): string | null {
   return null;
 }
 
+/**
+ * Every text she can say, one each: the room her words take is that of the
+ * tallest, so the garden under them never moves when they change.
+ */
+export function everyWords(): readonly string[] {
+  const { says, touch, petal } = copy.rose;
+  const sentences = [says.wind, says.thirsty, says.dry, says.weeds, says.petals, petal.goodMoment, petal.waiting, petal.lookUp];
+  return [
+    ...touch.fond,
+    touch.thorns,
+    says.thanks,
+    says.tooFull,
+    ...sentences,
+    says.back,
+    ...sentences.map((sentence) => `${says.back} ${sentence}`),
+  ];
+}
+
 /** Her words, or the empty text when she has nothing to say. */
 export function roseWords(input: WordsInput): string {
   if (input.touchReply !== '') return input.touchReply;

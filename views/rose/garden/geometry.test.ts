@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { clampCount, dropPoints, dropRadius, onRim, petalGroundXs, rimPoint } from './geometry';
+import { clampCount, DROP_ZONE, dropPoints, dropRadius, inBox, onRim, petalGroundXs, rimPoint, SHELTER_ANGLE } from './geometry';
 
 const rounded = (p: { x: number; y: number }, places = 1) => ({
   x: Math.round(p.x * 10 ** places) / 10 ** places,
@@ -22,6 +22,14 @@ describe('onRim', () => {
   it('stands a prop on its rim point, turned by its angle unless told otherwise', () => {
     expect(onRim(0)).toBe('translate(180 180) rotate(0)');
     expect(onRim(22, 2, 52)).toBe('translate(220.08 185.79) rotate(52)');
+  });
+});
+
+describe('the windbreak once set', () => {
+  it('stands where it was dropped: its foot and its top inside the drop zone, on her windward side', () => {
+    expect(inBox(rimPoint(SHELTER_ANGLE), DROP_ZONE)).toBe(true);
+    expect(inBox(rimPoint(SHELTER_ANGLE, 23), DROP_ZONE)).toBe(true);
+    expect(rimPoint(SHELTER_ANGLE).x).toBeLessThan(180);
   });
 });
 

@@ -41,6 +41,8 @@ export const PETAL_LIFT = 2;
 /** Fallen petals lie turned a little further than the rim. */
 export const PETAL_TURN = 30;
 export const WINDBREAK_ANGLE = 48;
+/** Where the windbreak stands once set: on her windward side, inside the drop zone. */
+export const SHELTER_ANGLE = -15;
 export const CAN_ANGLE = -42;
 export const CHAIR_ANGLE = 62;
 
