@@ -4,6 +4,7 @@
 
 import { defaultGardenerLook, type GardenerLook, type SunsetPlace, type Town } from '../model/records';
 import { MS_PER_MINUTE } from '../model/time';
+import { zoneChooser } from '../places/zone-stand-in';
 import { SavedChoice, type ChoiceLog, type ChoiceState } from './saved-choice.svelte';
 import type { GardenerServices, SunsetServices } from './services';
 
@@ -35,10 +36,17 @@ export function gardenZone(place: SunsetPlace | null, deviceZone: string | undef
   return deviceZone ?? 'UTC';
 }
 
+/** Gives the zone the garden keeps time by for a wanted zone and the device's (see zoneChooser). */
+export type ZoneInUse = (zone: string, fallback: string) => string;
+
+/** One chooser for the page, so each replaced zone is said once. */
+const pageZoneInUse: ZoneInUse = zoneChooser();
+
 export class Frame {
   private readonly sunset: SunsetServices | undefined;
   private readonly deviceZone: string | undefined;
   private readonly hasGardenerServices: boolean;
+  private readonly zoneInUse: ZoneInUse;
 
   readonly gardenerChoice: SavedChoice<GardenerLook>;
   readonly placeChoice: SavedChoice<SunsetPlace>;
@@ -70,12 +78,17 @@ export class Frame {
   }
 
   // Worked out on every read, so they follow the state they come from.
+  // A zone the engine cannot format in is replaced here, where the frame
+  // hands zones out, so no view ever meets one; the saved town keeps its own.
   get shownTown(): Town | null {
-    return shownTown(this.sunsetPlace, this.sunset?.guess);
+    const town = shownTown(this.sunsetPlace, this.sunset?.guess);
+    if (town === null) return null;
+    const timeZone = this.zoneInUse(town.timeZone, this.deviceZone ?? 'UTC');
+    return timeZone === town.timeZone ? town : { ...town, timeZone };
   }
 
   get gardenZone(): string {
-    return gardenZone(this.sunsetPlace, this.deviceZone);
+    return this.zoneInUse(gardenZone(this.sunsetPlace, this.deviceZone), this.deviceZone ?? 'UTC');
   }
 
   get guessed(): boolean {
@@ -117,9 +130,11 @@ export class Frame {
     gardenerServices: GardenerServices | undefined,
     deviceZone: string | undefined,
     log: FrameLog = console,
+    zoneInUse: ZoneInUse = pageZoneInUse,
   ) {
     this.sunset = sunset;
     this.deviceZone = deviceZone;
+    this.zoneInUse = zoneInUse;
     this.hasGardenerServices = gardenerServices !== undefined;
     this.gardenerChoice = new SavedChoice(gardenerServices, gardenerMessages, log);
     // Without sunset services nothing stands in for a place, and nothing shows.
