@@ -310,13 +310,52 @@ async function importRose(db: Database, doc: RoseFile, currentKey: Key): Promise
   unwrap(tx).addEventListener('error', (event) => {
     cause ??= (event.target as IDBRequest | null)?.error ?? undefined;
   });
+  let merge: Merge | undefined;
   try {
-    const counts = await mergeInto(tx, doc, currentKey);
+    merge = await mergeInto(tx, doc, currentKey);
+    addAll(tx.objectStore('events'), merge.rows);
     await tx.done;
-    return counts;
+    return merge.counts;
   } catch (error) {
+    // Taken before the abort, whose own errors on the queued requests say nothing of why.
+    const failure = cause ?? error;
     abortQuietly(tx);
-    throw cause ?? error;
+    if (merge !== undefined && merge.rows.length > 0) await removeLeftovers(db, merge);
+    throw failure;
+  }
+}
+
+/**
+ * An engine may keep rows of an aborted transaction: on a full disk SQLite
+ * rolls the transaction back by itself, and the adds queued after that are
+ * written one by one (WebKitGTK keeps them, also after a restart). Removes
+ * the rows after the log's last row at the merge's start that hold exactly
+ * what the merge added, so a refused import leaves nothing behind and a
+ * later import of the same file adds its records whole.
+ */
+async function removeLeftovers(db: Database, merge: Merge): Promise<void> {
+  const wanted = new Map<string, number>();
+  for (const row of merge.rows) {
+    const text = JSON.stringify(row.event);
+    wanted.set(text, (wanted.get(text) ?? 0) + 1);
+  }
+  let removed = 0;
+  try {
+    const tx = db.transaction('events', 'readwrite');
+    tx.done.catch(noop);
+    const after = merge.lastId === undefined ? undefined : IDBKeyRange.lowerBound(merge.lastId, true);
+    for (let cursor = await tx.store.openCursor(after); cursor !== null; cursor = await cursor.continue()) {
+      const text = JSON.stringify(ownMember(cursor.value, 'event'));
+      const left = wanted.get(text) ?? 0;
+      if (left === 0) continue;
+      wanted.set(text, left - 1);
+      void cursor.delete();
+      removed += 1;
+    }
+    await tx.done;
+    if (removed > 0) console.warn(`storage: the failed import had left ${removed} of its rows behind; they are removed`);
+  } catch (error) {
+    console.error('storage: the failed import left rows behind that could not be removed', error);
   }
 }
 
@@ -378,8 +417,11 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
 
 type MergeTransaction = IDBPTransaction<AmbrinSchema, ('events' | 'profile')[], 'readwrite'>;
 
-/** The merge's reads and writes, all inside the caller's transaction. */
-async function mergeInto(tx: MergeTransaction, doc: RoseFile, currentKey: Key): Promise<ImportCounts> {
+/** What a merge added: its counts, the rows themselves, and the log's last id before them. */
+type Merge = { readonly counts: ImportCounts; readonly rows: readonly EventRow[]; readonly lastId: number | undefined };
+
+/** The merge's reads, the past keys written and the rows to add, all inside the caller's transaction. */
+async function mergeInto(tx: MergeTransaction, doc: RoseFile, currentKey: Key): Promise<Merge> {
   const profile = tx.objectStore('profile');
   const events = tx.objectStore('events');
 
@@ -391,7 +433,8 @@ async function mergeInto(tx: MergeTransaction, doc: RoseFile, currentKey: Key): 
 
   const heldCare: CareEvent[] = [];
   const heldOpened: OpenedPetal[] = [];
-  for (const row of await events.getAll()) {
+  const heldRows = await events.getAll();
+  for (const row of heldRows) {
     const stored = ownMember(row, 'event');
     const care = asCareEvent(stored);
     if (care !== undefined) {
@@ -405,8 +448,7 @@ async function mergeInto(tx: MergeTransaction, doc: RoseFile, currentKey: Key): 
   const newCare = mergeCareEvents(heldCare, doc.events);
   const newOpened = mergeOpenedPetals(heldOpened, doc.opened);
   const rows: EventRow[] = [...newCare, ...newOpened].map((event) => ({ event }));
-  addAll(events, rows);
-  return { added: newCare.length, petals: newOpened.length };
+  return { counts: { added: newCare.length, petals: newOpened.length }, rows, lastId: heldRows.at(-1)?.id };
 }
 
 /**
