@@ -155,7 +155,7 @@ const deck = {
       reading: 'Reading the file\u2026',
       tooLarge: 'That file is too large to hold a rose.',
       noRoom: 'There is no room on this device to bring her back.',
-      notKept: 'This device could not keep her just now. Nothing from that file was kept.',
+      notKept: 'This device could not keep her just now. Try again later.',
     },
   },
   sunset: {

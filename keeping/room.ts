@@ -29,13 +29,18 @@ export async function hasRoomFor(bytes: number, storage: StorageEstimator | null
 export type KeepFailure = 'no-room' | 'not-kept';
 
 /**
- * A storage error that says the disk or the quota is full gives 'no-room';
- * any other failure of the store gives 'not-kept' unless the room is now too
- * short for the file (`roomLeft`), which a full disk often reports only as an
- * unknown error or an aborted transaction.
+ * The errors by which the engines report a full disk or quota: WebKitGTK
+ * reports a full disk while an import is written as an aborted transaction,
+ * or as an unknown error.
+ */
+const fullDiskErrors: ReadonlySet<unknown> = new Set(['QuotaExceededError', 'UnknownError', 'AbortError']);
+
+/**
+ * A storage error of the kinds a full disk gives, or a device that now says
+ * it is short of room for the file (`roomLeft`), gives 'no-room'; any other
+ * failure of the store gives 'not-kept'.
  */
 export function keepFailure(error: unknown, roomLeft: boolean | null): KeepFailure {
   const name = (error as { name?: unknown } | null)?.name;
-  if (name === 'QuotaExceededError' || roomLeft === false) return 'no-room';
-  return 'not-kept';
+  return fullDiskErrors.has(name) || roomLeft === false ? 'no-room' : 'not-kept';
 }

@@ -584,6 +584,29 @@ describe('importRose', () => {
       expect(await store.loadCare()).toEqual([careAt(1), careAt(9), careAt(2), careAt(3), careAt(4)]);
     });
 
+    it('proves the room first: a disk that cannot take the rows refuses the import before a row is written', async () => {
+      const { factory, options } = freshDb();
+      const store = track(openStore(options, { channel: null }));
+      await store.appendCare(careAt(1));
+      const full = new DOMException('disk full', 'UnknownError');
+      const original = FakeObjectStore.prototype.put;
+      const sizes: number[] = [];
+      const spy = vi.spyOn(FakeObjectStore.prototype, 'put').mockImplementation(function (this: IDBObjectStore, row: unknown) {
+        const { key, value } = row as { key: string; value: Uint8Array };
+        if (key !== 'roomCheck') return original.call(this, row);
+        sizes.push(value.length);
+        throw full;
+      });
+      await expect(store.importRose(roseOf([keyC], [careAt(2), careAt(3)]), keyA)).rejects.toBe(full);
+      spy.mockRestore();
+      expect(sizes[0]).toBeGreaterThan(2 * JSON.stringify([careAt(2), careAt(3)]).length - 1);
+      expect(await rawRows(factory, 'events')).toEqual([{ id: 1, event: careAt(1) }]);
+      expect(await rawRows(factory, 'profile')).toEqual([]);
+      // With room again, the scratch row is gone once the import is done.
+      expect(await store.importRose(roseOf([keyC], [careAt(2), careAt(3)]), keyA)).toEqual({ added: 2, petals: 0 });
+      expect(await rawRows(factory, 'profile')).toEqual([{ key: 'pastKeys', value: [keyC] }]);
+    });
+
     it('undoes the past keys and every row when adding throws', async () => {
       const boom = new DOMException('quota', 'QuotaExceededError');
       const failure = await failingMerge(() => {

@@ -313,7 +313,7 @@ async function importRose(db: Database, doc: RoseFile, currentKey: Key): Promise
   let merge: Merge | undefined;
   try {
     merge = await mergeInto(tx, doc, currentKey);
-    addAll(tx.objectStore('events'), merge.rows);
+    await addAll(tx.objectStore('events'), merge.rows);
     await tx.done;
     return merge.counts;
   } catch (error) {
@@ -323,6 +323,30 @@ async function importRose(db: Database, doc: RoseFile, currentKey: Key): Promise
     if (merge !== undefined && merge.rows.length > 0) await removeLeftovers(db, merge);
     throw failure;
   }
+}
+
+/** The profile key of the scratch row that proves the room for an import; never read. */
+const roomCheckKey = 'roomCheck';
+
+/**
+ * The room an import may take: its records as text, twice over for the
+ * engine's pages, journal and index.
+ */
+function roomForRows(doc: RoseFile): number {
+  return 2 * JSON.stringify([doc.events, doc.opened]).length;
+}
+
+/**
+ * Proves that the disk can take `bytes` more before an import writes a row:
+ * a scratch row of that size is written and removed again, each in a
+ * transaction of its own. The platform's storage estimate cannot be trusted
+ * for this (WebKitGTK answers a fixed quota of 1 GB on a 3 MB disk), and a
+ * single write that fails leaves nothing behind, where a merge of thousands
+ * of rows that meets a full disk may.
+ */
+async function proveRoom(db: Database, bytes: number): Promise<void> {
+  await db.put('profile', { key: roomCheckKey, value: new Uint8Array(bytes) });
+  await db.delete('profile', roomCheckKey);
 }
 
 /**
@@ -402,7 +426,9 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
       const doc = asRoseFile(file);
       if (doc === undefined) throw new TypeError('storage: this file does not hold a rose');
       tables.logChanging();
-      const counts = await importRose(await connection.database(), doc, currentKey);
+      const db = await connection.database();
+      await proveRoom(db, roomForRows(doc));
+      const counts = await importRose(db, doc, currentKey);
       notices.send('log');
       return counts;
     },
@@ -451,15 +477,33 @@ async function mergeInto(tx: MergeTransaction, doc: RoseFile, currentKey: Key): 
   return { counts: { added: newCare.length, petals: newOpened.length }, rows, lastId: heldRows.at(-1)?.id };
 }
 
+/** How many rows are queued at once; a chunk is added in one task of the page. */
+const addChunk = 500;
+
 /**
- * Adds many rows in one go: the requests are queued back to back, so they take
- * the next ids in that order. Nothing is awaited here: a failing add aborts the
- * transaction, and the caller sees its error when it awaits the transaction.
+ * Adds many rows in order, so they take the next ids in that order. The rows
+ * are queued a chunk at a time, each once the chunk before has been written:
+ * the page paints between chunks instead of stalling for the whole file, and
+ * a disk that fills up meets at most one chunk of queued rows. The last
+ * chunk is not awaited here: a failing add aborts the transaction, and the
+ * caller sees its error when it awaits the transaction.
  */
-function addAll(
+async function addAll(
   store: IDBPObjectStore<AmbrinSchema, ('events' | 'profile')[], 'events', 'readwrite'>,
   rows: readonly EventRow[],
-): void {
+): Promise<void> {
   const raw: IDBObjectStore = unwrap(store);
-  for (const row of rows) raw.add(row);
+  for (let start = 0; start < rows.length; start += addChunk) {
+    let last: IDBRequest | undefined;
+    for (const row of rows.slice(start, start + addChunk)) last = raw.add(row);
+    if (last !== undefined && start + addChunk < rows.length) await written(last);
+  }
+}
+
+/** Settles with the request, inside its own event, so the transaction stays active for what follows. */
+function written(request: IDBRequest): Promise<void> {
+  return new Promise((resolve, reject) => {
+    request.addEventListener('success', () => resolve());
+    request.addEventListener('error', () => reject(request.error));
+  });
 }

@@ -197,8 +197,10 @@ describe('bringing her back', () => {
   test.each<[string, unknown, (boolean | null)[], string]>([
     ['a full quota', new DOMException('full', 'QuotaExceededError'), [true], 'There is no room on this device to bring her back.'],
     ['an unknown error once the room has run short', new DOMException('disk', 'UnknownError'), [true, false], 'There is no room on this device to bring her back.'],
-    ['an unknown error with room to spare', new DOMException('disk', 'UnknownError'), [true, true], 'This device could not keep her just now. Nothing from that file was kept.'],
-    ['an aborted transaction where the device cannot say', new DOMException('aborted', 'AbortError'), [null], 'This device could not keep her just now. Nothing from that file was kept.'],
+    ['an unknown error', new DOMException('disk', 'UnknownError'), [true, true], 'There is no room on this device to bring her back.'],
+    ['an aborted transaction', new DOMException('aborted', 'AbortError'), [null], 'There is no room on this device to bring her back.'],
+    ['another failure with room to spare', new DOMException('gone', 'InvalidStateError'), [true, true], 'This device could not keep her just now. Try again later.'],
+    ['another failure where the device cannot say', new Error('closed'), [null], 'This device could not keep her just now. Try again later.'],
   ])('a rose the store fails to keep (%s) is never blamed on the file', async (_, failure, room, line) => {
     const { safe, props, log } = section({ importRose: () => Promise.reject(failure), room });
     await safe.bringBack(picker(fileOf(JSON.stringify(doc))));
