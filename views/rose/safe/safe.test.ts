@@ -215,7 +215,7 @@ describe('bringing her back', () => {
     const { safe } = section();
     const done = safe.bringBack(picker({ size: 100, text: () => new Promise((resolve) => (finish = resolve)) }));
     await vi.waitFor(() => expect(finish).toBeDefined());
-    expect(safe.said).toBe('Reading the file…');
+    expect(safe.said).toBe('Reading the file.');
     finish(JSON.stringify(doc));
     await done;
     expect(safe.said).toBe('Everything in that file is already here.');
