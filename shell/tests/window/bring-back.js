@@ -1,8 +1,9 @@
 // Probe script: brings back a rose file of FILE_EVENTS care events under
 // another device's key, about 330 bytes each as the game writes them,
 // through the keep-her-safe section's own file input, and reports the
-// result line, the rows the store holds before and after, and what the page
-// logged. FILE_EVENTS is put in place by the tool using this file.
+// result line, the rows the store holds before and after, the time from the
+// choice to the line with the longest gap between frames meanwhile, and what
+// the page logged. FILE_EVENTS is put in place by the tool using this file.
 const fileEvents = FILE_EVENTS;
 const countRows = () =>
   new Promise((resolve, reject) => {
@@ -38,10 +39,20 @@ const chosen = new DataTransfer();
 chosen.items.add(new File([text], 'rose.json', { type: 'application/json' }));
 input.files = chosen.files;
 const started = performance.now();
+let lastFrame = started;
+let longestGap = 0;
+let watching = true;
+const watchFrames = (now) => {
+  longestGap = Math.max(longestGap, now - lastFrame);
+  lastFrame = now;
+  if (watching) requestAnimationFrame(watchFrames);
+};
+requestAnimationFrame(watchFrames);
 input.dispatchEvent(new Event('change', { bubbles: true }));
 await waitFor('the result line', () => said.textContent !== '' && !said.textContent.startsWith('Reading'), 120000);
 const took = performance.now() - started;
+watching = false;
 return {
-  bytes: text.length, before, said: said.textContent, after: await countRows(), took: Math.round(took),
+  bytes: text.length, before, said: said.textContent, after: await countRows(), took: Math.round(took), longestGap: Math.round(longestGap),
   console: globalThis.ambrinConsole ?? [],
 };
