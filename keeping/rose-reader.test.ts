@@ -44,16 +44,19 @@ describe('the sizes a rose file may have', () => {
 describe('reading a chosen file off the page', () => {
   const blob = () => new Blob([file({})]);
 
-  it('hands the file to the worker and gives its answer', async () => {
+  it.each([
+    ['a refusal', { kind: 'not-a-rose' }, { kind: 'not-a-rose' }],
+    ['a checked document, as its text', { kind: 'rose', text: '{"format":"ambrin-rose"}' }, { kind: 'rose', doc: { format: 'ambrin-rose' } }],
+  ])('hands the file to the worker and gives its answer: %s', async (_, answer, reading) => {
     const posted: unknown[] = [];
     const worker = new EventTarget() as Worker;
     worker.postMessage = (message: unknown) => {
       posted.push(message);
-      worker.dispatchEvent(new MessageEvent('message', { data: { kind: 'not-a-rose' } }));
+      worker.dispatchEvent(new MessageEvent('message', { data: answer }));
     };
     worker.terminate = vi.fn();
     const given = blob();
-    expect(await readRoseFile(given, () => worker)).toEqual({ kind: 'not-a-rose' });
+    expect(await readRoseFile(given, () => worker)).toEqual(reading);
     expect(posted).toEqual([given]);
     expect(worker.terminate).toHaveBeenCalledOnce();
   });

@@ -2,12 +2,20 @@
 // it, so the page stays responsive while megabytes are parsed and checked;
 // the page receives only the checked document.
 
-import { roseFileLimits } from './rose-file';
+import { roseFileLimits, type RoseFile } from './rose-file';
 import { readRose, type RoseReading, type RoseSource } from './rose-reader';
 
 export type { RoseReading };
 
 export type ReaderLog = Pick<Console, 'warn'>;
+
+/** What the worker answers: a checked document as its JSON text, or why the file was refused. */
+export type WorkerAnswer = { readonly kind: 'rose'; readonly text: string } | Exclude<RoseReading, { kind: 'rose' }>;
+
+/** The worker's answer as a reading; a document it checked needs only parsing here. */
+function fromWorker(answer: WorkerAnswer): RoseReading {
+  return answer.kind === 'rose' ? { kind: 'rose', doc: JSON.parse(answer.text) as RoseFile } : answer;
+}
 
 /** Makes the worker that reads rose files, or null where the platform has none. */
 export type WorkerMaker = () => Worker | null;
@@ -38,7 +46,13 @@ export async function readRoseFile(
   }
   if (worker === null) return readRose(file);
   const reading = await new Promise<RoseReading | Error>((resolve) => {
-    worker.addEventListener('message', (event: MessageEvent<RoseReading>) => resolve(event.data));
+    worker.addEventListener('message', (event: MessageEvent<WorkerAnswer>) => {
+      try {
+        resolve(fromWorker(event.data));
+      } catch (error) {
+        resolve(error instanceof Error ? error : new Error(String(error)));
+      }
+    });
     worker.addEventListener('error', (event) => resolve(new Error(`the worker failed: ${event.message}`)));
     worker.addEventListener('messageerror', () => resolve(new Error('the worker answered with an unreadable message')));
     worker.postMessage(file);
