@@ -21,6 +21,9 @@ export default defineConfig({
   publicDir: here('./page/public'),
   plugins: [svelte({ configFile: false })],
   define: versionDefine,
+  // A worker of our own origin, emitted as a hashed module of its own (the
+  // content policy allows workers from 'self' only).
+  worker: { format: 'es' },
   build: {
     outDir: here('./build/page'),
     emptyOutDir: true,

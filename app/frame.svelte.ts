@@ -4,6 +4,7 @@
 
 import { defaultGardenerLook, type GardenerLook, type SunsetPlace, type Town } from '../model/records';
 import { MS_PER_MINUTE } from '../model/time';
+import { zoneChooser } from '../places/zone-stand-in';
 import { SavedChoice, type ChoiceLog, type ChoiceState } from './saved-choice.svelte';
 import type { GardenerServices, SunsetServices } from '../views/services';
 
@@ -45,10 +46,17 @@ export type FrameProps = {
   readonly deviceZone?: string;
 };
 
+/** Gives the zone the garden keeps time by for a wanted zone and the device's (see zoneChooser). */
+export type ZoneInUse = (zone: string, fallback: string) => string;
+
+/** One chooser for the page, so each replaced zone is said once. */
+const pageZoneInUse: ZoneInUse = zoneChooser();
+
 export class Frame {
   private readonly props: () => FrameProps;
   private readonly sunset: SunsetServices | undefined;
   private readonly hasGardenerServices: boolean;
+  private readonly zoneInUse: ZoneInUse;
 
   readonly gardenerChoice: SavedChoice<GardenerLook>;
   readonly placeChoice: SavedChoice<SunsetPlace>;
@@ -86,12 +94,18 @@ export class Frame {
   }
 
   // Worked out on every read, so they follow the state they come from.
+  // A zone the engine cannot format in is replaced here, where the frame
+  // hands zones out, so no view ever meets one; the saved town keeps its own.
   get shownTown(): Town | null {
-    return shownTown(this.sunsetPlace, this.sunset?.guess);
+    const town = shownTown(this.sunsetPlace, this.sunset?.guess);
+    if (town === null) return null;
+    const timeZone = this.zoneInUse(town.timeZone, this.props().deviceZone ?? 'UTC');
+    return timeZone === town.timeZone ? town : { ...town, timeZone };
   }
 
   get gardenZone(): string {
-    return gardenZone(this.sunsetPlace, this.props().deviceZone);
+    const deviceZone = this.props().deviceZone;
+    return this.zoneInUse(gardenZone(this.sunsetPlace, deviceZone), deviceZone ?? 'UTC');
   }
 
   get guessed(): boolean {
@@ -133,10 +147,11 @@ export class Frame {
     return this.chosenLook ?? defaultGardenerLook;
   }
 
-  constructor(props: () => FrameProps, log: FrameLog = console) {
+  constructor(props: () => FrameProps, log: FrameLog = console, zoneInUse: ZoneInUse = pageZoneInUse) {
     this.props = props;
     const { sunset, gardener: gardenerServices } = props();
     this.sunset = sunset;
+    this.zoneInUse = zoneInUse;
     this.hasGardenerServices = gardenerServices !== undefined;
     this.gardenerChoice = new SavedChoice(
       gardenerServices && { load: () => gardenerServices.loadGardener(), save: (look) => gardenerServices.saveGardener(look) },

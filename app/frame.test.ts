@@ -3,6 +3,7 @@ import type { GardenerLook, SunsetPlace, Town } from '../model/records';
 import { defaultGardenerLook } from '../model/records';
 import { Frame, gardenZone, shownTown } from './frame.svelte';
 import type { GardenerServices, Notice, SunsetServices } from '../views/services';
+import { zoneChooser } from '../places/zone-stand-in';
 
 const prague: Town = { name: 'Prague', region: 'Prague', country: 'Czechia', lat: 50.08, lon: 14.47, timeZone: 'Europe/Prague' };
 const lisbon: Town = { name: 'Lisbon', region: '', country: 'Portugal', lat: 38.72, lon: -9.13, timeZone: 'Europe/Lisbon' };
@@ -123,6 +124,23 @@ describe('the sunset place', () => {
     stop();
     await vi.advanceTimersByTimeAsync(120_000);
     expect([frame.clock, listeners.size]).toEqual([3000, 0]);
+  });
+
+  test('a saved town whose zone the engine lacks is shown, keeping time by its stand-in', async () => {
+    const coyhaique: Town = { name: 'Coyhaique', region: 'Aysén', country: 'Chile', lat: -45.57, lon: -72.07, timeZone: 'America/Coyhaique' };
+    const { services } = sunsetServices(async () => ({ kind: 'town', town: coyhaique }));
+    const warnings: string[] = [];
+    const zoneInUse = zoneChooser((zone) => zone !== 'America/Coyhaique', { warn: (text: string) => warnings.push(text) });
+    const frame = new Frame(() => ({ sunset: services, deviceZone: 'Asia/Tokyo' }), { error: vi.fn() }, zoneInUse);
+    frame.start();
+    await settle();
+    expect([frame.place, frame.gardenZone, frame.shownTown]).toEqual([
+      'set',
+      'America/Punta_Arenas',
+      { ...coyhaique, timeZone: 'America/Punta_Arenas' },
+    ]);
+    expect(frame.sunsetPlace).toEqual({ kind: 'town', town: coyhaique });
+    expect(warnings).toHaveLength(1);
   });
 
   test('a failed read asks again and clears the kept flag', async () => {

@@ -6,6 +6,7 @@ import { openStore } from '../keeping/store';
 import { guessTown } from '../places/zone-guess';
 import { letterText } from './letter-text';
 import Shell from './Shell.svelte';
+import { pageClock } from './clock';
 import { makeUpdateCheck } from './update';
 import {
   importCatalogue,
@@ -29,7 +30,7 @@ export function start(doc: Pick<Document, 'getElementById'> = document): void {
   const zone = readDeviceZone();
   const store = openStore();
   const guess = guessTown(zone);
-  const now = () => Date.now();
+  const now = pageClock(() => Date.now());
 
   const sunset = makeSunsetServices({ store, guess, importCatalogue, now });
   const rose = makeWiring({

@@ -153,6 +153,10 @@ const deck = {
       broughtBack,
       alreadyHere: 'Everything in that file is already here.',
       notARose: 'That file does not hold a rose.',
+      reading: 'Reading the file.',
+      tooLarge: 'That file is too large to hold a rose.',
+      noRoom: 'There is no room on this device to bring her back.',
+      notKept: 'This device could not keep her just now. Try again later.',
     },
   },
   sunset: {

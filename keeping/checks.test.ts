@@ -112,6 +112,8 @@ describe('care event', () => {
     ['month 13 and day 45', { ...care, localDay: '2025-13-45' }],
     ['a version with long runs', { ...care, clientVersion: '10.200.3000' }],
     ['a trace of two words', { ...care, trace: 'petal:wild-rose' }],
+    ['a 64-character trace', { ...care, trace: `petal:${'a'.repeat(58)}` }],
+    ['a 32-character version', { ...care, clientVersion: `1.2.${'3'.repeat(28)}` }],
   ])('accepts %s', (_, value) => {
     expect(asCareEvent(value)).toEqual(value);
   });
@@ -147,6 +149,8 @@ describe('care event', () => {
     ['a one-digit month', { ...care, localDay: '2025-1-01' }],
     ['a day with a trailing newline', { ...care, localDay: '2025-01-01\n' }],
     ['a version of two runs', { ...care, clientVersion: '0.1' }],
+    ['a 65-character trace', { ...care, trace: `petal:${'a'.repeat(59)}` }],
+    ['a 33-character version', { ...care, clientVersion: `1.2.${'3'.repeat(29)}` }],
     ['a version with a suffix', { ...care, clientVersion: '0.1.3-beta' }],
     ['"petal:" alone', { ...care, trace: 'petal:' }],
     ['a trace with an upper-case letter', { ...care, trace: 'petal:Rose' }],

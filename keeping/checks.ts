@@ -44,6 +44,13 @@ const tracePattern = /^petal:[a-z]+(-[a-z]+)*$/;
 const messageIdPattern = /^[a-z0-9]+(-[a-z0-9]+)*$/;
 const versionPattern = /^\d+\.\d+\.\d+$/;
 
+/**
+ * The longest texts a record may hold. A message id, a trace and a version
+ * are a few words or numbers; the caps keep a hostile file from storing
+ * megabytes in one of them for good.
+ */
+export const textLimits = { messageId: 64, trace: 64, clientVersion: 32 } as const;
+
 /** A record's member names, in order and as a set for telling unknown names fast. */
 type MemberNames<N extends string> = { readonly names: readonly N[]; readonly allowed: ReadonlySet<string | symbol> };
 
@@ -97,15 +104,15 @@ function isKey(value: unknown): value is Key {
 }
 
 function isMessageId(value: unknown): value is string {
-  return isText(value) && value.length <= 64 && messageIdPattern.test(value);
+  return isText(value) && value.length <= textLimits.messageId && messageIdPattern.test(value);
 }
 
 function isVersion(value: unknown): value is string {
-  return isText(value) && versionPattern.test(value);
+  return isText(value) && value.length <= textLimits.clientVersion && versionPattern.test(value);
 }
 
 function isTrace(value: unknown): value is string {
-  return isText(value) && tracePattern.test(value);
+  return isText(value) && value.length <= textLimits.trace && tracePattern.test(value);
 }
 
 /**

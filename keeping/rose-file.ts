@@ -13,6 +13,15 @@ export type RoseFile = {
   readonly opened: readonly OpenedPetal[];
 };
 
+/**
+ * The most a rose file may hold. Ten years of daily care, four acts a day,
+ * is about 15,000 care events and 5 MB of text; each limit leaves three to
+ * four times that, and keeps a hostile file from freezing the page or
+ * storing more than any garden could have grown. A key names one device or
+ * install, and a garden meets a handful of them.
+ */
+export const roseFileLimits = { bytes: 16 * 1024 * 1024, keys: 256, events: 60_000, opened: 60_000 } as const;
+
 /** Each key at its first place, later repeats left out. */
 export function firstOfEach(keys: Iterable<Key>): Key[] {
   return [...new Set(keys)];
@@ -36,7 +45,8 @@ export function buildRoseFile(
 
 /**
  * Checks a parsed document, all or nothing. Reads versions 1 and 2 and gives
- * a version 2 document; other top-level members are ignored.
+ * a version 2 document; other top-level members are ignored. A document over
+ * any of the limits is refused.
  */
 export function asRoseFile(value: unknown): RoseFile | undefined {
   try {
@@ -45,8 +55,10 @@ export function asRoseFile(value: unknown): RoseFile | undefined {
     const version = ownMember(value, 'version');
     if (version !== 1 && version !== 2) return undefined;
     const keys = ownMember(value, 'keys');
-    if (!isKeyList(keys) || keys.length === 0) return undefined;
-    const events = asListOf(ownMember(value, 'events'), asCareEvent);
+    if (!isKeyList(keys) || keys.length === 0 || keys.length > roseFileLimits.keys) return undefined;
+    const listed = ownMember(value, 'events');
+    if (Array.isArray(listed) && listed.length > roseFileLimits.events) return undefined;
+    const events = asListOf(listed, asCareEvent);
     if (events === undefined) return undefined;
     let opened: OpenedPetal[] | undefined;
     if (version === 1) {
@@ -54,7 +66,9 @@ export function asRoseFile(value: unknown): RoseFile | undefined {
       if (Object.prototype.hasOwnProperty.call(value, 'opened')) return undefined;
       opened = [];
     } else {
-      opened = asListOf(ownMember(value, 'opened'), asOpenedPetal);
+      const listedOpened = ownMember(value, 'opened');
+      if (Array.isArray(listedOpened) && listedOpened.length > roseFileLimits.opened) return undefined;
+      opened = asListOf(listedOpened, asOpenedPetal);
       if (opened === undefined) return undefined;
     }
     return { format: roseFormat, version: 2, keys: firstOfEach(keys), events, opened };

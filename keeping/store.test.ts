@@ -557,6 +557,56 @@ describe('importRose', () => {
       expect(failure).toMatchObject({ name: 'ConstraintError' });
     });
 
+    it('removes exactly the rows an engine kept of the aborted merge, and a later import adds them whole', async () => {
+      const { factory, options } = freshDb();
+      const store = track(openStore(options, { channel: null }));
+      await store.appendCare(careAt(1));
+      const file = roseOf([keyC], [careAt(2), careAt(3), careAt(4)]);
+      const original = FakeObjectStore.prototype.add;
+      let calls = 0;
+      const spy = vi.spyOn(FakeObjectStore.prototype, 'add').mockImplementation(function (this: IDBObjectStore, row: unknown) {
+        calls += 1;
+        if (calls !== 2) return original.call(this, row);
+        // An engine that writes on outside the aborted transaction: this
+        // row lands for good, and so does one another page appended.
+        const leak = this.transaction.db.transaction('events', 'readwrite').objectStore('events');
+        original.call(leak, row);
+        original.call(leak, { event: careAt(9) });
+        return original.call(this, { ...(row as object), id: 1 });
+      });
+      await expect(store.importRose(file, keyA)).rejects.toMatchObject({ name: 'ConstraintError' });
+      spy.mockRestore();
+      expect((await rawRows(factory, 'events')).map((row) => (row as { event: unknown }).event)).toEqual([careAt(1), careAt(9)]);
+      expect(warn).toHaveBeenCalledWith('storage: the failed import had left 1 of its rows behind; they are removed');
+      expect(await store.loadPastKeys()).toEqual([]);
+
+      expect(await store.importRose(file, keyA)).toEqual({ added: 3, petals: 0 });
+      expect(await store.loadCare()).toEqual([careAt(1), careAt(9), careAt(2), careAt(3), careAt(4)]);
+    });
+
+    it('proves the room first: a disk that cannot take the rows refuses the import before a row is written', async () => {
+      const { factory, options } = freshDb();
+      const store = track(openStore(options, { channel: null }));
+      await store.appendCare(careAt(1));
+      const full = new DOMException('disk full', 'UnknownError');
+      const original = FakeObjectStore.prototype.put;
+      const sizes: number[] = [];
+      const spy = vi.spyOn(FakeObjectStore.prototype, 'put').mockImplementation(function (this: IDBObjectStore, row: unknown) {
+        const { key, value } = row as { key: string; value: Uint8Array };
+        if (key !== 'roomCheck') return original.call(this, row);
+        sizes.push(value.length);
+        throw full;
+      });
+      await expect(store.importRose(roseOf([keyC], [careAt(2), careAt(3)]), keyA)).rejects.toBe(full);
+      spy.mockRestore();
+      expect(sizes[0]).toBeGreaterThan(2 * JSON.stringify([careAt(2), careAt(3)]).length - 1);
+      expect(await rawRows(factory, 'events')).toEqual([{ id: 1, event: careAt(1) }]);
+      expect(await rawRows(factory, 'profile')).toEqual([]);
+      // With room again, the scratch row is gone once the import is done.
+      expect(await store.importRose(roseOf([keyC], [careAt(2), careAt(3)]), keyA)).toEqual({ added: 2, petals: 0 });
+      expect(await rawRows(factory, 'profile')).toEqual([{ key: 'pastKeys', value: [keyC] }]);
+    });
+
     it('undoes the past keys and every row when adding throws', async () => {
       const boom = new DOMException('quota', 'QuotaExceededError');
       const failure = await failingMerge(() => {

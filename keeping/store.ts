@@ -310,13 +310,76 @@ async function importRose(db: Database, doc: RoseFile, currentKey: Key): Promise
   unwrap(tx).addEventListener('error', (event) => {
     cause ??= (event.target as IDBRequest | null)?.error ?? undefined;
   });
+  let merge: Merge | undefined;
   try {
-    const counts = await mergeInto(tx, doc, currentKey);
+    merge = await mergeInto(tx, doc, currentKey);
+    await addAll(tx.objectStore('events'), merge.rows);
     await tx.done;
-    return counts;
+    return merge.counts;
   } catch (error) {
+    // Taken before the abort, whose own errors on the queued requests say nothing of why.
+    const failure = cause ?? error;
     abortQuietly(tx);
-    throw cause ?? error;
+    if (merge !== undefined && merge.rows.length > 0) await removeLeftovers(db, merge);
+    throw failure;
+  }
+}
+
+/** The profile key of the scratch row that proves the room for an import; never read. */
+const roomCheckKey = 'roomCheck';
+
+/**
+ * The room an import may take: its records as text, twice over for the
+ * engine's pages, journal and index.
+ */
+function roomForRows(doc: RoseFile): number {
+  return 2 * JSON.stringify([doc.events, doc.opened]).length;
+}
+
+/**
+ * Proves that the disk can take `bytes` more before an import writes a row:
+ * a scratch row of that size is written and removed again, each in a
+ * transaction of its own. The platform's storage estimate cannot be trusted
+ * for this (WebKitGTK answers a fixed quota of 1 GB on a 3 MB disk), and a
+ * single write that fails leaves nothing behind, where a merge of thousands
+ * of rows that meets a full disk may.
+ */
+async function proveRoom(db: Database, bytes: number): Promise<void> {
+  await db.put('profile', { key: roomCheckKey, value: new Uint8Array(bytes) });
+  await db.delete('profile', roomCheckKey);
+}
+
+/**
+ * An engine may keep rows of an aborted transaction: on a full disk SQLite
+ * rolls the transaction back by itself, and the adds queued after that are
+ * written one by one (WebKitGTK keeps them, also after a restart). Removes
+ * the rows after the log's last row at the merge's start that hold exactly
+ * what the merge added, so a refused import leaves nothing behind and a
+ * later import of the same file adds its records whole.
+ */
+async function removeLeftovers(db: Database, merge: Merge): Promise<void> {
+  const wanted = new Map<string, number>();
+  for (const row of merge.rows) {
+    const text = JSON.stringify(row.event);
+    wanted.set(text, (wanted.get(text) ?? 0) + 1);
+  }
+  let removed = 0;
+  try {
+    const tx = db.transaction('events', 'readwrite');
+    tx.done.catch(noop);
+    const after = merge.lastId === undefined ? undefined : IDBKeyRange.lowerBound(merge.lastId, true);
+    for (let cursor = await tx.store.openCursor(after); cursor !== null; cursor = await cursor.continue()) {
+      const text = JSON.stringify(ownMember(cursor.value, 'event'));
+      const left = wanted.get(text) ?? 0;
+      if (left === 0) continue;
+      wanted.set(text, left - 1);
+      void cursor.delete();
+      removed += 1;
+    }
+    await tx.done;
+    if (removed > 0) console.warn(`storage: the failed import had left ${removed} of its rows behind; they are removed`);
+  } catch (error) {
+    console.error('storage: the failed import left rows behind that could not be removed', error);
   }
 }
 
@@ -363,7 +426,9 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
       const doc = asRoseFile(file);
       if (doc === undefined) throw new TypeError('storage: this file does not hold a rose');
       tables.logChanging();
-      const counts = await importRose(await connection.database(), doc, currentKey);
+      const db = await connection.database();
+      await proveRoom(db, roomForRows(doc));
+      const counts = await importRose(db, doc, currentKey);
       notices.send('log');
       return counts;
     },
@@ -378,8 +443,11 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
 
 type MergeTransaction = IDBPTransaction<AmbrinSchema, ('events' | 'profile')[], 'readwrite'>;
 
-/** The merge's reads and writes, all inside the caller's transaction. */
-async function mergeInto(tx: MergeTransaction, doc: RoseFile, currentKey: Key): Promise<ImportCounts> {
+/** What a merge added: its counts, the rows themselves, and the log's last id before them. */
+type Merge = { readonly counts: ImportCounts; readonly rows: readonly EventRow[]; readonly lastId: number | undefined };
+
+/** The merge's reads, the past keys written and the rows to add, all inside the caller's transaction. */
+async function mergeInto(tx: MergeTransaction, doc: RoseFile, currentKey: Key): Promise<Merge> {
   const profile = tx.objectStore('profile');
   const events = tx.objectStore('events');
 
@@ -391,7 +459,8 @@ async function mergeInto(tx: MergeTransaction, doc: RoseFile, currentKey: Key): 
 
   const heldCare: CareEvent[] = [];
   const heldOpened: OpenedPetal[] = [];
-  for (const row of await events.getAll()) {
+  const heldRows = await events.getAll();
+  for (const row of heldRows) {
     const stored = ownMember(row, 'event');
     const care = asCareEvent(stored);
     if (care !== undefined) {
@@ -405,19 +474,36 @@ async function mergeInto(tx: MergeTransaction, doc: RoseFile, currentKey: Key): 
   const newCare = mergeCareEvents(heldCare, doc.events);
   const newOpened = mergeOpenedPetals(heldOpened, doc.opened);
   const rows: EventRow[] = [...newCare, ...newOpened].map((event) => ({ event }));
-  addAll(events, rows);
-  return { added: newCare.length, petals: newOpened.length };
+  return { counts: { added: newCare.length, petals: newOpened.length }, rows, lastId: heldRows.at(-1)?.id };
 }
 
+/** How many rows are queued at once; a chunk is added in one task of the page. */
+const addChunk = 500;
+
 /**
- * Adds many rows in one go: the requests are queued back to back, so they take
- * the next ids in that order. Nothing is awaited here: a failing add aborts the
- * transaction, and the caller sees its error when it awaits the transaction.
+ * Adds many rows in order, so they take the next ids in that order. The rows
+ * are queued a chunk at a time, each once the chunk before has been written:
+ * the page paints between chunks instead of stalling for the whole file, and
+ * a disk that fills up meets at most one chunk of queued rows. The last
+ * chunk is not awaited here: a failing add aborts the transaction, and the
+ * caller sees its error when it awaits the transaction.
  */
-function addAll(
+async function addAll(
   store: IDBPObjectStore<AmbrinSchema, ('events' | 'profile')[], 'events', 'readwrite'>,
   rows: readonly EventRow[],
-): void {
+): Promise<void> {
   const raw: IDBObjectStore = unwrap(store);
-  for (const row of rows) raw.add(row);
+  for (let start = 0; start < rows.length; start += addChunk) {
+    let last: IDBRequest | undefined;
+    for (const row of rows.slice(start, start + addChunk)) last = raw.add(row);
+    if (last !== undefined && start + addChunk < rows.length) await written(last);
+  }
+}
+
+/** Settles with the request, inside its own event, so the transaction stays active for what follows. */
+function written(request: IDBRequest): Promise<void> {
+  return new Promise((resolve, reject) => {
+    request.addEventListener('success', () => resolve());
+    request.addEventListener('error', () => reject(request.error));
+  });
 }

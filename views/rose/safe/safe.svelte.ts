@@ -5,6 +5,9 @@
 
 import { copy } from '../../../copy/deck';
 import type { KeepingAnswer, Wiring } from '../../services';
+import { hasRoomFor, keepFailure } from '../../../keeping/room';
+import { readRoseFile, type RoseReading } from '../../../keeping/rose-reading';
+import { roseFileLimits } from '../../../keeping/rose-file';
 import type { Key, LocalDay } from '../../../model/records';
 
 export type SafeServices = Pick<Wiring, 'keeping' | 'exportRose' | 'saveFile' | 'importRose' | 'installHint'>;
@@ -19,8 +22,19 @@ export type SafeProps = {
 
 export type SafeLog = Pick<Console, 'error' | 'warn'>;
 
-/** A chosen file: all the section needs is its whole text. */
-export type ChosenFile = { text(): Promise<string> };
+/** A chosen file: its size in bytes and its whole text. */
+export type ChosenFile = { readonly size: number; text(): Promise<string> };
+
+/** How a chosen file is read and whether the device has room for it; the page's own by default. */
+export type SafeFiles = {
+  readonly read: (file: ChosenFile) => Promise<RoseReading>;
+  readonly room: (bytes: number) => Promise<boolean | null>;
+};
+
+const pageFiles: SafeFiles = {
+  read: (file) => readRoseFile(file),
+  room: (bytes) => hasRoomFor(bytes, globalThis.navigator?.storage),
+};
 
 /** The file input, emptied after each choice so the same file can be chosen again. */
 export type FilePicker = { readonly files: ArrayLike<ChosenFile> | null; value: string };
@@ -45,6 +59,7 @@ export function broughtBackLine(counts: Counts): string {
 export class SafeSection {
   private readonly props: () => SafeProps;
   private readonly log: SafeLog;
+  private readonly files: SafeFiles;
   /** Counts choices, so a slow file's result never covers a later one's. */
   private choices = 0;
 
@@ -53,9 +68,10 @@ export class SafeSection {
   refused = $state(false);
   said = $state('');
 
-  constructor(props: () => SafeProps, log: SafeLog = console) {
+  constructor(props: () => SafeProps, log: SafeLog = console, files: SafeFiles = pageFiles) {
     this.props = props;
     this.log = log;
+    this.files = files;
   }
 
   /** In an app the garden lives in the app's own storage: nothing to read or ask about persistence. */
@@ -118,21 +134,59 @@ export class SafeSection {
     const file = picker.files?.[0];
     if (file === undefined) return;
     const choice = ++this.choices;
-    const { wiring, currentKey, onrestored } = this.props();
-    let line: string;
-    let restored = false;
+    this.said = copy.rose.safe.reading;
+    let outcome: { line: string; restored: boolean };
     try {
-      // The whole text is parsed before the store sees any of it; the store checks it all or nothing.
-      const counts = await wiring.importRose(JSON.parse(await file.text()), currentKey);
-      line = broughtBackLine(counts);
-      restored = true;
-    } catch (error) {
-      this.log.warn('keep: the chosen file is not a rose', error);
-      line = copy.rose.safe.notARose;
+      outcome = await this.bringIn(file);
     } finally {
       picker.value = '';
     }
-    if (choice === this.choices) this.said = line;
-    if (restored) onrestored();
+    if (choice === this.choices) this.said = outcome.line;
+    if (outcome.restored) this.props().onrestored();
+  }
+
+  /**
+   * The size and the room are asked first, so a file that cannot be kept is
+   * refused before a byte of it is read or written; then the file is read and
+   * checked whole, and only a rose reaches the store.
+   */
+  private async bringIn(file: ChosenFile): Promise<{ line: string; restored: boolean }> {
+    const { wiring, currentKey } = this.props();
+    const refused = (line: string) => ({ line, restored: false });
+    if (file.size > roseFileLimits.bytes) {
+      this.log.warn(`keep: the chosen file is too large to hold a rose (${file.size} bytes)`);
+      return refused(copy.rose.safe.tooLarge);
+    }
+    if ((await this.files.room(file.size)) === false) {
+      this.log.warn(`keep: there is no room on this device for the chosen file (${file.size} bytes)`);
+      return refused(copy.rose.safe.noRoom);
+    }
+    let reading: RoseReading;
+    try {
+      reading = await this.files.read(file);
+    } catch (error) {
+      this.log.warn('keep: the chosen file is not a rose', error);
+      return refused(copy.rose.safe.notARose);
+    }
+    if (reading.kind === 'too-large') {
+      this.log.warn('keep: the chosen file is too large to hold a rose');
+      return refused(copy.rose.safe.tooLarge);
+    }
+    if (reading.kind === 'not-a-rose') {
+      this.log.warn('keep: the chosen file is not a rose', reading);
+      return refused(copy.rose.safe.notARose);
+    }
+    try {
+      return { line: broughtBackLine(await wiring.importRose(reading.doc, currentKey)), restored: true };
+    } catch (error) {
+      // The store checks the document again; a refusal there is still the file's.
+      if (error instanceof TypeError) {
+        this.log.warn('keep: the chosen file is not a rose', error);
+        return refused(copy.rose.safe.notARose);
+      }
+      this.log.error('keep: this device could not keep what the chosen file holds', error);
+      const failure = keepFailure(error, await this.files.room(file.size));
+      return refused(failure === 'no-room' ? copy.rose.safe.noRoom : copy.rose.safe.notKept);
+    }
   }
 }

@@ -1,5 +1,6 @@
 import { describe, expect, test, vi } from 'vitest';
 import type { KeepingAnswer } from '../../services';
+import { readRose } from '../../../keeping/rose-reader';
 import { broughtBackLine, roseFileName, SafeSection, type ChosenFile, type FilePicker, type SafeProps, type SafeServices } from './safe.svelte';
 
 const key = 'K'.repeat(87);
@@ -13,6 +14,8 @@ type Fakes = {
   exportRose?: SafeServices['exportRose'];
   saveFile?: SafeServices['saveFile'];
   importRose?: SafeServices['importRose'];
+  /** The device's answers about room, one per question (the last one repeats). */
+  room?: (boolean | null)[];
 };
 
 function section(fakes: Fakes = {}) {
@@ -34,11 +37,14 @@ function section(fakes: Fakes = {}) {
     onrestored: vi.fn(),
   };
   const log = { error: vi.fn(), warn: vi.fn() };
-  return { safe: new SafeSection(() => props, log), wiring, props, log };
+  const answers = [...(fakes.room ?? [true])];
+  const files = { read: vi.fn(readRose), room: vi.fn(async () => (answers.length > 1 ? answers.shift()! : answers[0])) };
+  return { safe: new SafeSection(() => props, log, files), wiring, props, log, files };
 }
 
 const picker = (...files: ChosenFile[]): FilePicker => ({ files, value: 'C:\\fakepath\\rose.json' });
-const fileOf = (text: string): ChosenFile => ({ text: async () => text });
+const fileOf = (text: string, size = new TextEncoder().encode(text).length): ChosenFile => ({ size, text: async () => text });
+const otherKey = 'O'.repeat(87);
 
 describe('how the device keeps her', () => {
   test('in the app: the app line at once, no question to the browser, no button, no hint', async () => {
@@ -160,8 +166,9 @@ describe('bringing her back', () => {
     ['text that is not JSON', fileOf('Dear diary'), false],
     ['an empty file', fileOf(''), false],
     ['a binary file', fileOf('\u0089PNG\r\n\u001a\n\ufffd\ufffd'), false],
-    ['a file that cannot be read', { text: () => Promise.reject(new DOMException('gone', 'NotReadableError')) }, false],
-    ['JSON the store refuses', fileOf('{"format":"other"}'), true],
+    ['a file that cannot be read', { size: 10, text: () => Promise.reject(new DOMException('gone', 'NotReadableError')) }, false],
+    ['JSON of another kind', fileOf('{"format":"other"}'), false],
+    ['a rose the store refuses', fileOf(JSON.stringify(doc)), true],
   ])('%s: not a rose, logged as a warning, and the picker emptied', async (_, file, reachesStore) => {
     const { safe, wiring, props, log } = section({
       importRose: () => Promise.reject(new TypeError('storage: this file does not hold a rose')),
@@ -175,17 +182,58 @@ describe('bringing her back', () => {
     expect(chosen.value).toBe('');
   });
 
+  test.each<[string, ChosenFile, (boolean | null)[], string]>([
+    ['a file over 16 MB, refused before it is read', { size: 16 * 1024 * 1024 + 1, text: () => Promise.reject(new Error('read')) }, [true], 'That file is too large to hold a rose.'],
+    ['a file the device has no room for, refused before it is read', { size: 5_000_000, text: () => Promise.reject(new Error('read')) }, [false], 'There is no room on this device to bring her back.'],
+  ])('%s', async (_, file, room, line) => {
+    const { safe, wiring, files, props } = section({ room });
+    await safe.bringBack(picker(file));
+    expect(safe.said).toBe(line);
+    expect(files.read).not.toHaveBeenCalled();
+    expect(wiring.importRose).not.toHaveBeenCalled();
+    expect(props.onrestored).not.toHaveBeenCalled();
+  });
+
+  test.each<[string, unknown, (boolean | null)[], string]>([
+    ['a full quota', new DOMException('full', 'QuotaExceededError'), [true], 'There is no room on this device to bring her back.'],
+    ['an unknown error once the room has run short', new DOMException('disk', 'UnknownError'), [true, false], 'There is no room on this device to bring her back.'],
+    ['an unknown error', new DOMException('disk', 'UnknownError'), [true, true], 'There is no room on this device to bring her back.'],
+    ['an aborted transaction', new DOMException('aborted', 'AbortError'), [null], 'There is no room on this device to bring her back.'],
+    ['another failure with room to spare', new DOMException('gone', 'InvalidStateError'), [true, true], 'This device could not keep her just now. Try again later.'],
+    ['another failure where the device cannot say', new Error('closed'), [null], 'This device could not keep her just now. Try again later.'],
+  ])('a rose the store fails to keep (%s) is never blamed on the file', async (_, failure, room, line) => {
+    const { safe, props, log } = section({ importRose: () => Promise.reject(failure), room });
+    await safe.bringBack(picker(fileOf(JSON.stringify(doc))));
+    expect(safe.said).toBe(line);
+    expect(log.error).toHaveBeenCalledWith('keep: this device could not keep what the chosen file holds', failure);
+    expect(log.warn).not.toHaveBeenCalled();
+    expect(props.onrestored).not.toHaveBeenCalled();
+  });
+
+  test('says it is reading while a file is read', async () => {
+    let finish!: (text: string) => void;
+    const { safe } = section();
+    const done = safe.bringBack(picker({ size: 100, text: () => new Promise((resolve) => (finish = resolve)) }));
+    await vi.waitFor(() => expect(finish).toBeDefined());
+    expect(safe.said).toBe('Reading the file.');
+    finish(JSON.stringify(doc));
+    await done;
+    expect(safe.said).toBe('Everything in that file is already here.');
+  });
+
   test('a slow file’s result never covers the result of a file chosen after it', async () => {
     let finishFirst!: () => void;
     const first = new Promise<void>((resolve) => (finishFirst = resolve));
+    const slowDoc = { ...doc, keys: [otherKey] };
     const { safe, props } = section({
       importRose: async (file) => {
-        if ((file as { slow?: boolean }).slow) await first;
-        return { added: (file as { slow?: boolean }).slow ? 5 : 0, petals: 0 };
+        const slow = (file as typeof doc).keys[0] === otherKey;
+        if (slow) await first;
+        return { added: slow ? 5 : 0, petals: 0 };
       },
     });
-    const slow = safe.bringBack(picker(fileOf('{"slow":true}')));
-    await safe.bringBack(picker(fileOf('{}')));
+    const slow = safe.bringBack(picker(fileOf(JSON.stringify(slowDoc))));
+    await safe.bringBack(picker(fileOf(JSON.stringify(doc))));
     finishFirst();
     await slow;
     expect(safe.said).toBe('Everything in that file is already here.');
