@@ -86,7 +86,10 @@ test: build $(BUILD)/test-pages/.built
 	-npx vitest run --project node --reporter=default --reporter=json --outputFile.json=$(BUILD)/reports/node.json
 	-TZ=America/Los_Angeles npx vitest run --project node model --reporter=dot --reporter=json --outputFile.json=$(BUILD)/reports/node-los-angeles.json
 	-npx vitest run --project browser --reporter=default --reporter=json --outputFile.json=$(BUILD)/reports/browser.json
-	@node tools/test-summary.mjs $(BUILD)/reports native.xml node.json node-los-angeles.json browser.json
+	-@if ! command -v dotnet >/dev/null; then bash shell/windows/tests/suite.sh --skip $(BUILD) "no dotnet (the .NET SDK) to fetch the WebView2 SDK"; \
+	elif ! command -v wine >/dev/null; then bash shell/windows/tests/suite.sh --skip $(BUILD) "no wine to run the Windows program"; \
+	else $(MAKE) --no-print-directory windows && bash shell/windows/tests/suite.sh $(BUILD); fi
+	@node tools/test-summary.mjs $(BUILD)/reports native.xml node.json node-los-angeles.json browser.json windows.xml
 
 # The program, its desktop entry, icons and metainfo under $(DESTDIR)$(PREFIX).
 install: build

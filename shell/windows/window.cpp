@@ -108,6 +108,8 @@ int run_window(const AppContext& context, const WindowHooks& hooks) {
   window_class.hIcon = context.icon;
   window_class.hIconSm = context.small_icon;
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  // The system's own window colour until the page paints.
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   window_class.lpszClassName = class_name().c_str();
   if (RegisterClassExW(&window_class) == 0) could_not_open("the window class: " + describe(GetLastError()));
 

@@ -85,13 +85,19 @@ case "$case_name" in
     grep -qxF "icon: $metrics" "$work/stdout" || fail "the icon is not at the system's size $metrics"
     ;;
   screenshot)
-    # The window on Wine's virtual desktop, as a picture.
-    wine explorer /desktop=ambrin,700x1000 "$probe" --hold 4000 >/dev/null 2>&1 &
+    # The window on Wine's virtual desktop, as a picture, once something is drawn.
+    wine explorer /desktop=ambrin,700x1000 "$probe" --hold 15000 >/dev/null 2>&1 &
     shown=$!
-    sleep 3
-    import -display "$DISPLAY" -window root -crop 700x1000+0+0 "$work/window.png"
-    wait "$shown" || true
-    [ -s "$work/window.png" ] || fail "no picture"
+    drawn=0
+    for _ in $(seq 1 14); do
+      sleep 1
+      import -display "$DISPLAY" -window root -crop 700x1000+0+0 +repage "$work/window.png" 2>/dev/null || continue
+      # A frame, a title bar and its text: more than a few colours.
+      colours=$(convert "$work/window.png" -format '%k' info:)
+      if [ "$colours" -gt 8 ]; then drawn=1; break; fi
+    done
+    wait "$shown" 2>/dev/null || true
+    [ "$drawn" = 1 ] || fail "nothing was drawn on the virtual desktop"
     echo "picture: $work/window.png"
     ;;
   no-display)
