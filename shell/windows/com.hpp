@@ -15,13 +15,33 @@ namespace ambrin::windows {
 
 using Microsoft::WRL::ComPtr;
 
+// Reference counting for a COM object of ours: it is deleted with its last
+// reference.
+template <class Base>
+class Counted : public Base {
+ public:
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ protected:
+  Counted() = default;
+  virtual ~Counted() = default;
+
+ private:
+  std::atomic<ULONG> references_{1};
+};
+
 // The parameters of a handler interface's one method, Invoke.
 template <class Method>
 struct InvokeOf;
 template <class Interface, class... Args>
 struct InvokeOf<HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> {
   template <class Function>
-  class Handler final : public Interface {
+  class Handler final : public Counted<Interface> {
    public:
     Handler(const IID& iid, Function function) : iid_(iid), function_(std::move(function)) {}
 
@@ -29,17 +49,11 @@ struct InvokeOf<HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> {
       if (object == nullptr) return E_POINTER;
       if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, iid_)) {
         *object = static_cast<Interface*>(this);
-        AddRef();
+        this->AddRef();
         return S_OK;
       }
       *object = nullptr;
       return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-      const ULONG left = --references_;
-      if (left == 0) delete this;
-      return left;
     }
     HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return function_(args...); }
 
@@ -47,7 +61,6 @@ struct InvokeOf<HRESULT (STDMETHODCALLTYPE Interface::*)(Args...)> {
     ~Handler() = default;
     const IID& iid_;
     Function function_;
-    std::atomic<ULONG> references_{1};
   };
 };
 

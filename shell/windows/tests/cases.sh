@@ -61,6 +61,11 @@ stub_environment() {
   # The page's own paths, a path that names nothing, and the root.
   AMBRIN_STUB_PATHS="/;/index.html;/icon.svg;$(cd "$page" && find assets -type f | sort | sed 's|^|/|' | paste -sd ';');/no/such/page"
   export AMBRIN_STUB_PATHS
+  # A save of today is already there: the next must not replace it.
+  mkdir -p "$work/downloads"
+  echo '{"kept": true}' >"$work/downloads/rose-2026-12-14.json"
+  export AMBRIN_STUB_DOWNLOADS
+  AMBRIN_STUB_DOWNLOADS=$(windows_path "$work/downloads")
 }
 
 case "$case_name" in
@@ -102,6 +107,9 @@ case "$case_name" in
     ;;
   no-display)
     run env -u DISPLAY wine "$program"
+    # Wine's desktop may have started here without a display: the next cases
+    # get a server, and a desktop, of their own.
+    wineserver -k && wineserver -w && wineserver -p >/dev/null 2>&1 </dev/null
     expect_could_not_open "the window cannot be made"
     ;;
   no-runtime)
@@ -164,6 +172,7 @@ case "$case_name" in
     [ "$status" -eq 0 ] || fail "the program ended with $status"
     cat "$work/log/calls.txt"
     "$python" "$here/check_stub.py" "$work/log" "$page" "$minimum"
+    [ "$(cat "$work/downloads/rose-2026-12-14.json")" = '{"kept": true}' ] || fail "the first save was replaced"
     ;;
   second-start)
     # A second start finds the first window, brings it forward and ends.

@@ -103,5 +103,10 @@ has("navigation https://example.com/ refused")
 has("navigation file:///C:/windows/win.ini refused")
 has(f"navigation {ROOT}/index.html#garden allowed")
 has("new-window handled")
+saves = [c for c in calls if c.startswith("download ")]
+expect(len(saves) == 2 and saves[0].startswith(f"download blob:{ROOT}/6f1c2b8e-0d4e-4bb3-9b0d-3f1f6b0b8a11 -> ")
+       and saves[0].endswith("\\downloads\\rose-2026-12-14 (2).json"),
+       "a save of the page takes the next free name, in the engine's download list: " + str(saves[:1]))
+has("download https://example.com/rose.json -> cancelled")
 expect(calls[-1] == "controller close", "the web view is closed when the window is")
 sys.exit(1 if failures else 0)

@@ -5,10 +5,10 @@
 // program navigates, it plays the engine's part: asks for the page's
 // assets, tries navigations, then closes the window.
 //   AMBRIN_STUB_PATHS  the request paths to ask for, separated by ";"
+//   AMBRIN_STUB_DOWNLOADS  the folder the engine would save files in
 //   AMBRIN_STUB_FAIL   "environment" or "controller": that step fails
 #include <windows.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
@@ -51,10 +51,9 @@ LPWSTR give(const std::wstring& text) {
 
 // Reference counting and the interfaces an object answers to.
 template <class Base>
-class Fake : public Base {
+class Fake : public ambrin::windows::Counted<Base> {
  public:
   explicit Fake(std::initializer_list<const IID*> answers) : answers_(answers) {}
-  virtual ~Fake() = default;
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (IsEqualIID(riid, IID_IUnknown)) return give_this(object);
     for (const IID* iid : answers_) {
@@ -63,21 +62,14 @@ class Fake : public Base {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
  private:
   HRESULT give_this(void** object) {
     *object = static_cast<Base*>(this);
-    AddRef();
+    this->AddRef();
     return S_OK;
   }
   std::vector<const IID*> answers_;
-  std::atomic<ULONG> references_{1};
 };
 
 // A counted reference to `object` for the caller, as the interface it asked for.
@@ -180,6 +172,37 @@ class NewWindowArgs final : public Fake<UnansweredICoreWebView2NewWindowRequeste
   std::wstring uri_;
 };
 
+class DownloadOperation final : public Fake<UnansweredICoreWebView2DownloadOperation> {
+ public:
+  explicit DownloadOperation(std::wstring uri) : Fake({&IID_ICoreWebView2DownloadOperation}), uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return *uri = give(uri_), S_OK; }
+
+ private:
+  std::wstring uri_;
+};
+
+class DownloadArgs final : public Fake<UnansweredICoreWebView2DownloadStartingEventArgs> {
+ public:
+  DownloadArgs(std::wstring uri, std::wstring path)
+      : Fake({&IID_ICoreWebView2DownloadStartingEventArgs}), operation_(make<DownloadOperation>(std::move(uri))),
+        path_(std::move(path)) {}
+  HRESULT STDMETHODCALLTYPE get_DownloadOperation(ICoreWebView2DownloadOperation** operation) override {
+    return hand_out(operation_, operation);
+  }
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override { return *cancel = cancel_, S_OK; }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override { return cancel_ = cancel, S_OK; }
+  HRESULT STDMETHODCALLTYPE get_ResultFilePath(LPWSTR* path) override { return *path = give(path_), S_OK; }
+  HRESULT STDMETHODCALLTYPE put_ResultFilePath(LPCWSTR path) override { return path_ = path, S_OK; }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override { return *handled = handled_, S_OK; }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override { return handled_ = handled, S_OK; }
+  BOOL cancel_ = FALSE;
+  BOOL handled_ = FALSE;
+  std::wstring path_;
+
+ private:
+  ComPtr<DownloadOperation> operation_;
+};
+
 std::string one_line(std::string text) {
   for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n")) text.replace(at, 2, " | ");
   return text;
@@ -219,9 +242,10 @@ class View final : public Fake<UnansweredICoreWebView2_4> {
     new_window_ = handler;
     return token->value = 4, S_OK;
   }
-  HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler*,
+  HRESULT STDMETHODCALLTYPE add_DownloadStarting(ICoreWebView2DownloadStartingEventHandler* handler,
                                                  EventRegistrationToken* token) override {
     record("handler download-starting");
+    download_ = handler;
     return token->value = 5, S_OK;
   }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override;
@@ -230,12 +254,14 @@ class View final : public Fake<UnansweredICoreWebView2_4> {
  private:
   void navigate(const std::wstring& uri, BOOL gesture);
   void request(const std::wstring& method, const std::wstring& uri);
+  void download(const std::wstring& uri, const std::wstring& path);
 
   HWND parent_;
   ComPtr<Settings> settings_ = make<Settings>();
   ComPtr<ICoreWebView2WebResourceRequestedEventHandler> requested_;
   ComPtr<ICoreWebView2NavigationStartingEventHandler> navigation_;
   ComPtr<ICoreWebView2NewWindowRequestedEventHandler> new_window_;
+  ComPtr<ICoreWebView2DownloadStartingEventHandler> download_;
   int bodies_ = 0;
 };
 
@@ -260,6 +286,14 @@ void View::request(const std::wstring& method, const std::wstring& uri) {
          " | body " + body_file + " " + std::to_string(response.body.size()));
 }
 
+// A save the page starts, with the engine's own choice of file.
+void View::download(const std::wstring& uri, const std::wstring& path) {
+  const auto args = make<DownloadArgs>(uri, path);
+  const HRESULT result = download_ ? download_->Invoke(this, args.Get()) : E_FAIL;
+  record("download " + narrow(uri) + " -> " + (FAILED(result) ? "(failed)" : args->cancel_ ? "cancelled" : narrow(args->path_)) +
+         (args->handled_ ? " (no download list)" : ""));
+}
+
 HRESULT View::Navigate(LPCWSTR uri) {
   record("navigate " + narrow(uri));
   navigate(uri, FALSE);
@@ -271,6 +305,9 @@ HRESULT View::Navigate(LPCWSTR uri) {
     start = end + 1;
   }
   request(L"POST", root + L"/index.html");
+  const std::wstring saved = wide(environment_text("AMBRIN_STUB_DOWNLOADS")) + L"\\rose-2026-12-14.json";
+  download(L"blob:" + root + L"/6f1c2b8e-0d4e-4bb3-9b0d-3f1f6b0b8a11", saved);
+  download(L"https://example.com/rose.json", saved);
   request(L"GET", L"https://example.com/index.html");
   navigate(L"https://example.com/", FALSE);
   navigate(L"file:///C:/windows/win.ini", FALSE);

@@ -20,7 +20,7 @@ mkdir -p "$build/reports"
 started=$(date +%s)
 
 export WINEPREFIX="$build/windows/test-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-rm -rf "$WINEPREFIX"
+rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
 exec 3< <(Xvfb -displayfd 1 -screen 0 1600x1400x24 -nolisten tcp 2>/dev/null)
 xvfb=$!
 read -r display <&3
@@ -31,6 +31,8 @@ finish() {
 }
 trap finish EXIT
 
+# One Wine server (and its services) for every case, not one per program.
+wineserver -p
 wineboot -i >/dev/null 2>&1
 echo "windows: a fresh Wine prefix in $(($(date +%s) - started)) s"
 status=0
