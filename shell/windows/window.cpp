@@ -60,9 +60,14 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
   }
 }
 
-// The window of a program already running, brought to the front.
+// The window of a program already running, brought to the front. A program
+// that is still starting gets a few seconds to show it.
 bool hand_over_to_open_window() {
-  const HWND open = FindWindowW(class_name().c_str(), nullptr);
+  HWND open = FindWindowW(class_name().c_str(), nullptr);
+  for (int waited_ms = 0; open == nullptr && waited_ms < 5000; waited_ms += 100) {
+    Sleep(100);
+    open = FindWindowW(class_name().c_str(), nullptr);
+  }
   if (open == nullptr) return false;
   if (IsIconic(open)) ShowWindow(open, SW_RESTORE);
   SetForegroundWindow(open);

@@ -176,9 +176,13 @@ case "$case_name" in
     ;;
   second-start)
     # A second start finds the first window, brings it forward and ends.
-    wine "$probe" --hold 6000 >/dev/null 2>&1 &
+    wine "$probe" --hold 8000 >"$work/first" 2>&1 &
     first=$!
-    sleep 3
+    for _ in $(seq 1 60); do
+      grep -q '^title:' "$work/first" 2>/dev/null && break
+      sleep 0.5
+    done
+    grep -q '^title:' "$work/first" || fail "the first window did not open"
     run wine "$program"
     wait "$first" || fail "the first window ended badly"
     [ "$status" -eq 0 ] || fail "the second start ended with $status"
