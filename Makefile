@@ -14,13 +14,14 @@ DESTDIR ?=
 APT_PACKAGES := build-essential cmake pkg-config libwebkitgtk-6.0-dev libgtk-4-dev \
 	libbrotli-dev libcpp-httplib-dev libgtest-dev librsvg2-bin \
 	xvfb xauth x11-utils xdotool imagemagick strace dbus chromium python3 weston at-spi2-core python3-pyatspi \
-	desktop-file-utils appstream dpkg-dev fakeroot lintian
+	desktop-file-utils appstream dpkg-dev fakeroot lintian \
+	g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 python3-pefile icoutils
 
 PAGE_SOURCES := $(shell find page app copy model keeping places views controls -type f 2>/dev/null) \
 	package.json package-lock.json vite.config.ts tsconfig.json
 TEST_PAGE_SOURCES := $(PAGE_SOURCES) $(shell find tests/pages -type f 2>/dev/null) vite.test-pages.config.ts
 
-.PHONY: deps build run serve test bench check clean install uninstall package screenshots
+.PHONY: deps build run serve test bench check clean install uninstall package screenshots windows
 
 deps: $(BUILD)/.apt node_modules/.installed
 
@@ -58,6 +59,20 @@ build: deps $(BUILD)/page/index.html $(BUILD)/window-kit/kit.js
 	ln -sf shell/ambrin-tesk $(BUILD)/ambrin-tesk
 	ln -sf shell/ambrin-serve $(BUILD)/ambrin-serve
 
+# The Windows program, cross-built: build/windows/ambrin-tesk.exe and the
+# WebView2 SDK's licence that ships beside it. The packer runs on this machine.
+WINDOWS := $(BUILD)/windows
+windows: deps $(BUILD)/page/index.html
+	bash shell/windows/deps.sh $(WINDOWS)/deps
+	cmake -S shell -B $(BUILD)/shell -DCMAKE_BUILD_TYPE=Release -DAMBRIN_PAGE_DIR=$(CURDIR)/$(BUILD)/page >/dev/null
+	cmake --build $(BUILD)/shell --target ambrin-pack -j$(JOBS)
+	cmake -S shell -B $(WINDOWS)/cmake --toolchain $(CURDIR)/shell/windows/toolchain.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DAMBRIN_PAGE_DIR=$(CURDIR)/$(BUILD)/page -DAMBRIN_PACK_PROGRAM=$(CURDIR)/$(BUILD)/shell/ambrin-pack \
+	  -DAMBRIN_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS)/deps >/dev/null
+	cmake --build $(WINDOWS)/cmake -j$(JOBS)
+	cp $(WINDOWS)/cmake/windows/ambrin-tesk.exe $(WINDOWS)/ambrin-tesk.exe
+	cp $(WINDOWS)/deps/webview2/LICENSE.txt $(WINDOWS)/WebView2-LICENSE.txt
+
 run: build
 	$(BUILD)/ambrin-tesk
 
@@ -76,7 +91,10 @@ test: build $(BUILD)/test-pages/.built
 	-npx vitest run --project node --reporter=default --reporter=json --outputFile.json=$(BUILD)/reports/node.json
 	-TZ=America/Los_Angeles npx vitest run --project node model --reporter=dot --reporter=json --outputFile.json=$(BUILD)/reports/node-los-angeles.json
 	-npx vitest run --project browser --reporter=default --reporter=json --outputFile.json=$(BUILD)/reports/browser.json
-	@node tools/test-summary.mjs $(BUILD)/reports native.xml node.json node-los-angeles.json browser.json
+	-@if ! command -v dotnet >/dev/null; then bash shell/windows/tests/suite.sh --skip $(BUILD) "no dotnet (the .NET SDK) to fetch the WebView2 SDK"; \
+	elif ! command -v wine >/dev/null; then bash shell/windows/tests/suite.sh --skip $(BUILD) "no wine to run the Windows program"; \
+	else $(MAKE) --no-print-directory windows && bash shell/windows/tests/suite.sh $(BUILD); fi
+	@node tools/test-summary.mjs $(BUILD)/reports native.xml node.json node-los-angeles.json browser.json windows.xml
 
 # The program, its desktop entry, icons and metainfo under $(DESTDIR)$(PREFIX).
 install: build

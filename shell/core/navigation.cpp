@@ -50,29 +50,39 @@ bool web_page(std::string_view uri) {
 
 }  // namespace
 
-bool on_our_origin(std::string_view uri) {
+bool on_our_origin(std::string_view uri, const PageOrigin& page) {
   const auto address = parse(uri);
   // The authority is the host alone: a user part or a port, even an empty
   // one, makes another origin.
-  return address && address->scheme == origin::scheme && address->authority == origin::host;
+  return address && address->scheme == page.scheme && address->authority == page.host;
 }
 
-bool page_may_go_to(std::string_view uri) {
+bool page_may_go_to(std::string_view uri, const PageOrigin& page) {
   constexpr std::string_view blob = "blob:";
   if (uri.starts_with(blob)) {
     const std::string_view inner = uri.substr(blob.size());
-    return inner.starts_with(origin::root) && inner.substr(origin::root.size()).starts_with('/') &&
-           on_our_origin(inner);
+    return inner.starts_with(page.root) && inner.substr(page.root.size()).starts_with('/') &&
+           on_our_origin(inner, page);
   }
-  return on_our_origin(uri);
+  return on_our_origin(uri, page);
 }
 
-bool page_may_download(std::string_view uri) { return page_may_go_to(uri) || uri.starts_with("data:"); }
+bool page_may_download(std::string_view uri, const PageOrigin& page) {
+  return page_may_go_to(uri, page) || uri.starts_with("data:");
+}
 
-Route route_for(std::string_view uri, bool new_window, bool user_gesture) {
-  if (!new_window && page_may_go_to(uri)) return Route::stay;
+Route route_for(std::string_view uri, bool new_window, bool user_gesture, const PageOrigin& page) {
+  // The page opens no second window of its own, not even on an https origin.
+  if (page_may_go_to(uri, page)) return new_window ? Route::refuse : Route::stay;
   if (user_gesture && web_page(uri)) return Route::open_outside;
   return Route::refuse;
+}
+
+bool on_our_origin(std::string_view uri) { return on_our_origin(uri, ambrin_origin); }
+bool page_may_go_to(std::string_view uri) { return page_may_go_to(uri, ambrin_origin); }
+bool page_may_download(std::string_view uri) { return page_may_download(uri, ambrin_origin); }
+Route route_for(std::string_view uri, bool new_window, bool user_gesture) {
+  return route_for(uri, new_window, user_gesture, ambrin_origin);
 }
 
 }  // namespace ambrin

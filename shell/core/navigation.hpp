@@ -3,7 +3,21 @@
 
 #include <string_view>
 
+#include "core/origin.hpp"
+
 namespace ambrin {
+
+// An origin the page may be served at: the same rules hold for each.
+struct PageOrigin {
+  std::string_view scheme;
+  std::string_view host;
+  std::string_view root;
+};
+
+// ambrin://garden, the Linux program's.
+inline constexpr PageOrigin ambrin_origin{origin::scheme, origin::host, origin::root};
+// https://garden.ambrin.invalid, the Windows program's.
+inline constexpr PageOrigin https_origin{origin::https::scheme, origin::https::host, origin::https::root};
 
 // True for addresses on the page's own origin, ambrin://garden.
 bool on_our_origin(std::string_view uri);
@@ -26,5 +40,11 @@ enum class Route {
 // is refused in the window; a web page the player chose to open (a gesture
 // on an https link) opens in the system's browser instead.
 Route route_for(std::string_view uri, bool new_window, bool user_gesture);
+
+// The same rules for the page served at `page`.
+bool on_our_origin(std::string_view uri, const PageOrigin& page);
+bool page_may_go_to(std::string_view uri, const PageOrigin& page);
+bool page_may_download(std::string_view uri, const PageOrigin& page);
+Route route_for(std::string_view uri, bool new_window, bool user_gesture, const PageOrigin& page);
 
 }  // namespace ambrin

@@ -1,6 +1,7 @@
 // The program's fixed settings: its names, start page, content policy and window sizes.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // Everything the program fixes at build time. Nothing here is read from a
@@ -23,6 +24,20 @@ inline constexpr std::string_view content_policy =
     "font-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; "
     "object-src 'none'; base-uri 'self'; form-action 'none'";
 static_assert(content_policy.size() == 210);
+
+// Handed unchanged to the Chromium engine of the Windows program's web view:
+// its own background network services, safe-browsing checks, translation,
+// sync, autofill and DNS prefetching off.
+inline constexpr std::string_view browser_arguments =
+    "--disable-features=msWebOOUI,msPdfOOUI,msSmartScreenProtection,DnsOverHttpsUpgrade,DohProviderGoogle,"
+    "DohProviderGoogleDns,DohProviderCloudflare,msExperimentationAndConfigurationService,OptimizationHints,"
+    "AutofillServerCommunication,MediaRouter,Translate --disable-background-networking --disable-component-update "
+    "--disable-domain-reliability --disable-sync --no-pings --disable-client-side-phishing-detection "
+    "--dns-prefetch-disable";
+static_assert(browser_arguments.size() == 430);
+
+// 8 MiB, the stack the application context is built on.
+inline constexpr std::size_t context_stack_bytes = 8'388'608;
 
 struct WindowSettings {
   std::string_view label;

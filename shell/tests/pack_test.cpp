@@ -38,6 +38,9 @@ TEST(Pack, PacksEveryFileUnderItsPathInOrder) {
 }
 
 TEST(Pack, DoesNotFollowLinksOutOfTheDirectory) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the packer runs on the build machine; this C++ library makes no links on Windows";
+#endif
   const testing::TempDir outside;
   outside.write("secret.txt", "not for the page");
   outside.write("folder/also.txt", "nor this");
