@@ -145,6 +145,14 @@ export class Scene {
     return true;
   }
 
+  /**
+   * A click on her that no pointer made (a screen reader's press, say) opens
+   * her ring as Enter does; a pointer's click follows a press already judged.
+   */
+  click(fromPointer: boolean): void {
+    if (!fromPointer) this.inputs().onrose?.();
+  }
+
   private own(pointer: number): Gesture | null {
     return this.gesture && this.gesture.pointer === pointer ? this.gesture : null;
   }

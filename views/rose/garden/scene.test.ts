@@ -233,6 +233,14 @@ describe('the rose', () => {
     expect([scene.key(' ', false), scene.key('a', false), scene.key('Escape', false)]).toEqual([true, false, false]);
     expect(events).toEqual(['rose', 'rose']);
   });
+
+  it('a click no pointer made raises onrose; a pointer\'s click does not', () => {
+    const { scene, events } = setUp();
+    scene.click(true);
+    expect(events).toEqual([]);
+    scene.click(false);
+    expect(events).toEqual(['rose']);
+  });
 });
 
 describe('one gesture at a time', () => {
