@@ -4,6 +4,7 @@
 // script (build/window-kit/kit.js, the global `ambrinKit`) that the probe
 // puts before every script it runs, so no window script restates the store.
 
+import { selfRowId, storeName } from '../../keeping/checks';
 import { encodeKey } from '../../keeping/identity';
 import { openStore } from '../../keeping/store';
 import { localDay } from '../../model/calendar';
@@ -79,6 +80,29 @@ export type Seeded = {
   readonly last: string | null;
 };
 
+/**
+ * The page makes the device's key on its first screen, so on an empty store it
+ * may have kept one before this script ran; the store never replaces a kept
+ * key, so the seeded pair takes that row's place here.
+ */
+async function replaceIdentity(publicKey: string, privateKey: CryptoKey): Promise<void> {
+  const db = await new Promise<IDBDatabase>((resolve, reject) => {
+    const request = indexedDB.open(storeName);
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+  try {
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction('keys', 'readwrite');
+      tx.objectStore('keys').put({ id: selfRowId, publicKey, privateKey });
+      tx.oncomplete = () => resolve();
+      tx.onerror = () => reject(tx.error);
+    });
+  } finally {
+    db.close();
+  }
+}
+
 /** Writes the seeded garden through the game's store: its key pair, gardener, town and `careEvents` care events. */
 export async function seedGarden({ careEvents }: { readonly careEvents: number }): Promise<Seeded> {
   const privateKey = await crypto.subtle.importKey('jwk', { ...seededPoint, d: seededSecret }, curve, false, ['sign']);
@@ -87,7 +111,8 @@ export async function seedGarden({ careEvents }: { readonly careEvents: number }
   const events = seededCare(publicKey, careEvents, Date.now());
   const store = openStore(undefined, { channel: null });
   try {
-    await store.keepIdentity({ publicKey, privateKey });
+    const kept = await store.keepIdentity({ publicKey, privateKey });
+    if (kept.publicKey !== publicKey) await replaceIdentity(publicKey, privateKey);
     await store.saveGardener(seededLook);
     await store.saveSunsetPlace({ kind: 'town', town: seededTown });
     const file = { format: 'ambrin-rose', version: 2, keys: [publicKey], events, opened: [] };
