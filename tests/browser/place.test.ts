@@ -119,7 +119,7 @@ describe('the town choice', () => {
 });
 
 describe('the sun area', () => {
-  test('a choice shows the sun area with focus, survives a reload, and "Change town" then "Keep" comes back', async () => {
+  test('a choice shows the sun area with focus, survives a reload, and "Change town" then "Keep" comes back to its button', async () => {
     const { page, context } = await open();
     await chooseLondon(page);
     await expect.poll(() => focused(page)).toBe('sun');
@@ -132,8 +132,9 @@ describe('the sun area', () => {
 
     await page.getByRole('button', { name: 'Change town' }).click();
     await expect.poll(() => focused(page)).toBe('tesk-field__input');
+    // Keeping the town gives focus back to the button that opened the change.
     await page.getByRole('button', { name: 'Keep London' }).click();
-    await expect.poll(() => focused(page)).toBe('sun');
+    await expect.poll(() => focusedText(page)).toBe('Change town');
     expect(await page.locator('.sun p.sunset').textContent()).toContain('in London.');
     await context.close();
   });

@@ -92,7 +92,8 @@ return {
   units: unit,
   weeds: { atStart: weedsAtStart, standing: scene.querySelectorAll('.weed').length },
   petals: { atStart: petalsAtStart, lying: scene.querySelectorAll('.petal').length },
-  windbreak: scene.querySelector('.windbreak') !== null,
+  // Once set, the windbreak is no longer there to drag, and stands by her while the wind blows.
+  windbreak: { toDrag: scene.querySelector('.prop.windbreak') !== null, set: scene.querySelector('.windbreak.set') !== null },
   widestDrop,
   touched,
   ringOpened,
