@@ -1,71 +1,172 @@
 #!/bin/bash
-# Start-up of the real window under Xvfb: the time from starting the program
-# to the page's first paint in its window with an empty store and with a
-# saved garden (a gardener, a town and 1,000 care events), measured side by
-# side in interleaved runs; also when the first view of the garden shows, the
-# program's size and the packed page's sizes.
+# Start-up of the real window under Xvfb, the game beside a bare GTK 4 +
+# WebKitGTK window with a trivial page (bench/bare/), in interleaved runs:
+# start to load-finished and to the first painted frame, medians and worst;
+# the game's start to its first view painted (the gardener choice with an
+# empty store, the rose with a saved garden of 1,000 care events) against the
+# bare window's start to load-finished; a first start with a new data folder
+# against a later start; the memory of each program with its engine
+# processes after start; the program's size and the packed page's sizes.
 #   [RUNS=N] bench/window_start.sh [SHELL_BUILD_DIR]   (default 9 runs each, build/shell)
 set -uo pipefail
 
 build=${1:-build/shell}
 game=$build/ambrin-tesk
 probe=$build/ambrin-tesk-probe
+bare=$build/ambrin-bare
 runs=${RUNS:-9}
 care_events=1000
+# Targets: the game's first view against the bare window's load-finished
+# (median, worst run); a first start against a later one; memory against
+# the bare window's.
+shown_median_target=1.25
+shown_worst_target=1.50
+first_start_target=1.50
+memory_target=1.00
+# Memory is read this long after the first view (or the bare window's first
+# paint), while the window is held open a little longer.
+settle_s=0.8
+hold_ms=1300
 window_tests=$(cd "$(dirname "$0")/../shell/tests/window" && pwd)
-[[ -x $game && -x $probe ]] || { echo "window_start: build the shell first ($game, $probe)" >&2; exit 1; }
+for program in "$game" "$probe" "$bare"; do
+  [[ -x $program ]] || { echo "window_start: build the shell first ($program)" >&2; exit 1; }
+done
 # shellcheck source=../shell/tests/window/session.sh
 source "$window_tests/session.sh"
 session bench
 
-# The probe is the game's own start-up with a hook that reports the first
-# paint: the page has loaded, produced two animation frames, and the window
-# has painted once more. It then runs a script that waits for the first view
-# of the garden (the gardener choice with an empty store, the rose with a
-# saved garden).
-# Prints "LOAD PAINT SHOWN": milliseconds from start to load-finished, to
-# the first paint and to the first view.
-start_to_paint() { # home
-  local started output loaded painted shown
+# The processes of a program: itself and everything it started (the web
+# and network processes, and the sandbox's helpers in between).
+tree_of() {
+  ps -e -o pid=,ppid= | awk -v root="$1" '
+    { parent[$1] = $2 }
+    END { for (p in parent) { q = p; while (q != root && (q in parent) && q > 1) q = parent[q]; if (q == root) print p } }'
+}
+
+# Proportional set size in KiB of a program and its processes:
+# "TOTAL PROGRAM WEB NETWORK OTHER".
+memory_of() {
+  local root=$1 pid kib name program=0 web=0 network=0 other=0
+  for pid in $(tree_of "$root"); do
+    kib=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null) || continue
+    [[ -n $kib ]] || continue
+    name=$(cat "/proc/$pid/comm" 2>/dev/null)
+    if [[ $pid == "$root" ]]; then
+      program=$((program + kib))
+    elif [[ $name == WebKitWebProces* ]]; then
+      web=$((web + kib))
+    elif [[ $name == WebKitNetworkPr* ]]; then
+      network=$((network + kib))
+    else
+      other=$((other + kib))
+    fi
+  done
+  echo "$((program + web + network + other)) $program $web $network $other"
+}
+
+# One start of the game (through its test hook, the probe) or of the bare
+# window, in the home folder given. The probe reports load-finished and the
+# first paint (after load-finished, two animation frames of the page, then
+# the window's next painted frame), then runs a script that waits for the
+# first view (the gardener choice, or the rose with a saved garden); the
+# bare window reports the same two moments by the same definition. With
+# "memory", the window is held open and its memory read meanwhile.
+# Prints "LOAD PAINT SHOWN TOTAL PROGRAM WEB NETWORK OTHER": milliseconds
+# from start (SHOWN is 0 for the bare window), then KiB (0 without memory).
+start_once() { # game|bare home [memory]
+  local kind=$1 home=$2 sample=${3:-} pipe=$work/output line started pid trigger
+  local loaded="" painted="" shown=0 memory="0 0 0 0 0"
+  local -a command
+  if [[ $kind == game ]]; then
+    command=("$probe" --paint-time --script "$window_tests/shown.js" --timeout 60000)
+    trigger='result: '
+  else
+    command=("$bare")
+    trigger='first-paint: '
+  fi
+  [[ -n $sample ]] && command+=(--hold "$hold_ms")
+  rm -f "$pipe"
+  mkfifo "$pipe"
   started=$(date +%s%N)
-  output=$(HOME=$1 "$probe" --paint-time --script "$window_tests/shown.js" --timeout 60000 2>/dev/null)
-  loaded=$(sed -n 's/^load-finished: //p' <<<"$output")
-  painted=$(sed -n 's/^first-paint: //p' <<<"$output")
-  shown=$(sed -n 's/^result: \([0-9]*\).*/\1/p' <<<"$output")
-  [[ -n $loaded && -n $painted && -n $shown ]] || fail "the probe reported no paint: $output"
-  echo "$(((loaded - started) / 1000000)) $(((painted - started) / 1000000)) $((shown - started / 1000000))"
+  HOME=$home "${command[@]}" >"$pipe" 2>/dev/null &
+  pid=$!
+  while IFS= read -r line; do
+    case $line in
+      'load-finished: '*) loaded=${line#*: } ;;
+      'first-paint: '*) painted=${line#*: } ;;
+      'result: '*) shown=$(sed 's/^result: \([0-9]*\).*/\1/' <<<"$line") ;;
+    esac
+    if [[ -n $sample && $line == "$trigger"* ]]; then
+      sleep "$settle_s"
+      memory=$(memory_of "$pid")
+    fi
+  done <"$pipe"
+  wait "$pid"
+  [[ -n $loaded && -n $painted ]] || fail "the $kind window reported no paint"
+  [[ $kind == bare || $shown -gt 0 ]] || fail "the game showed no first view"
+  ((shown > 0)) && shown=$((shown - started / 1000000))
+  echo "$(((loaded - started) / 1000000)) $(((painted - started) / 1000000)) $shown $memory"
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
-column() { cut -d' ' -f"$2" "$1" | median; }
-listed() { cut -d' ' -f"$2" "$1" | sort -n | tr '\n' ' ' | sed 's/ $//'; }
+worst() { sort -n | tail -n 1; }
+column() { cut -d' ' -f"$2" "$work/$1.times"; }
+listed() { column "$1" "$2" | sort -n | tr '\n' ' ' | sed 's/ $//'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+mib() { awk -v k="$1" 'BEGIN {printf "%.1f", k / 1024}'; }
+# "median M ms, worst W ms" of a column.
+spread() { echo "median $(column "$1" "$2" | median) ms, worst $(column "$1" "$2" | worst) ms"; }
 
 # An empty store: the program has started once in this data folder, and
 # nothing was chosen. A saved garden: the same, then written by seed.js.
-mkdir -p "$work/empty" "$work/saved"
-first=$(start_to_paint "$work/empty") || exit 1
-start_to_paint "$work/saved" >/dev/null || exit 1
+# The bare window has started once in its folder too.
+mkdir -p "$work/empty" "$work/saved" "$work/bare"
+start_once game "$work/empty" >/dev/null || exit 1
+start_once game "$work/saved" >/dev/null || exit 1
+start_once bare "$work/bare" >/dev/null || exit 1
 sed "s/CARE_EVENTS/$care_events/" "$window_tests/seed.js" >"$work/seed.js"
 seeded=$(HOME=$work/saved "$probe" --script "$work/seed.js" --timeout 60000 2>/dev/null | sed -n 's/^result: //p')
 grep -q "\"events\":$care_events," <<<"$seeded" || fail "the store was not seeded: $seeded"
 
-: >"$work/empty.times"
-: >"$work/saved.times"
-for _ in $(seq "$runs"); do
-  start_to_paint "$work/empty" >>"$work/empty.times" || exit 1
-  start_to_paint "$work/saved" >>"$work/saved.times" || exit 1
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+for name in empty saved bare first bare-first; do : >"$work/$name.times"; done
+for run in $(seq "$runs"); do
+  start_once game "$work/empty" memory >>"$work/empty.times" || exit 1
+  start_once game "$work/saved" memory >>"$work/saved.times" || exit 1
+  start_once bare "$work/bare" memory >>"$work/bare.times" || exit 1
+  # A first start: a home folder the program has never seen.
+  mkdir -p "$work/new-$run" "$work/bare-new-$run"
+  start_once game "$work/new-$run" >>"$work/first.times" || exit 1
+  start_once bare "$work/bare-new-$run" >>"$work/bare-first.times" || exit 1
 done
-empty=$(column "$work/empty.times" 2)
-saved=$(column "$work/saved.times" 2)
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-echo "start to first paint, first start with a new data folder: $(cut -d' ' -f2 <<<"$first") ms"
-echo "start to first paint, empty store, $runs runs: median $empty ms (runs: $(listed "$work/empty.times" 2) ms)"
-echo "start to first paint, saved garden of $care_events care events, $runs runs: median $saved ms (runs: $(listed "$work/saved.times" 2) ms)"
-echo "saved garden / empty store, first paint: $(awk -v s="$saved" -v e="$empty" 'BEGIN {printf "%.2f", s / e}')x (target at most 1.20x)"
-echo "start to the first view shown: empty store median $(column "$work/empty.times" 3) ms, saved garden median $(column "$work/saved.times" 3) ms"
-echo "start to load finished: empty store median $(column "$work/empty.times" 1) ms, saved garden median $(column "$work/saved.times" 1) ms"
-# The page's own share, without the start of the processes.
-to_paint() { awk '{print $2 - $1}' "$1" | median; }
-echo "load finished to first paint: empty store median $(to_paint "$work/empty.times") ms, saved garden median $(to_paint "$work/saved.times") ms"
+bare_loaded=$(column bare 1 | median)
+echo "window start under Xvfb, game (its test hook) and a bare GTK 4 + WebKitGTK window side by side, $runs interleaved runs each"
+echo "start to load-finished: game empty store $(spread empty 1); game saved garden $(spread saved 1); bare $(spread bare 1)"
+echo "start to first painted frame: game empty store $(spread empty 2); game saved garden $(spread saved 2); bare $(spread bare 2)"
+to_paint() { awk '{print $2 - $1}' "$work/$1.times"; }
+echo "load-finished to first painted frame: game empty store median $(to_paint empty | median) ms, worst $(to_paint empty | worst) ms; game saved garden median $(to_paint saved | median) ms, worst $(to_paint saved | worst) ms; bare median $(to_paint bare | median) ms, worst $(to_paint bare | worst) ms"
+for name in empty saved; do
+  [[ $name == empty ]] && what="empty store (the gardener choice)" || what="saved garden of $care_events care events (the rose)"
+  shown=$(column "$name" 3 | median)
+  shown_worst=$(column "$name" 3 | worst)
+  echo "start to the first view painted, $what: median $shown ms = $(ratio "$shown" "$bare_loaded")x the bare window's start to load-finished ($bare_loaded ms) (target at most ${shown_median_target}x); worst $shown_worst ms = $(ratio "$shown_worst" "$bare_loaded")x (target at most ${shown_worst_target}x) (runs: $(listed "$name" 3) ms)"
+done
+first=$(column first 3 | median)
+later=$(column empty 3 | median)
+bare_first=$(column bare-first 2 | median)
+bare_later=$(column bare 2 | median)
+echo "first start with a new data folder, start to the first view painted: median $first ms = $(ratio "$first" "$later")x a later start ($later ms) (target at most ${first_start_target}x), worst $(column first 3 | worst) ms; bare, to its first painted frame: median $bare_first ms = $(ratio "$bare_first" "$bare_later")x a later start ($bare_later ms)"
+memory_empty=$(column empty 4 | median)
+memory_saved=$(column saved 4 | median)
+memory_bare=$(column bare 4 | median)
+echo "memory after start, proportional set size of the program and its engine processes: game empty store median $(mib "$memory_empty") MiB = $(ratio "$memory_empty" "$memory_bare")x the bare window's $(mib "$memory_bare") MiB, game saved garden $(mib "$memory_saved") MiB = $(ratio "$memory_saved" "$memory_bare")x (target at most ${memory_target}x)"
+parts() { echo "program $(mib "$(column "$1" 5 | median)"), web process $(mib "$(column "$1" 6 | median)"), network process $(mib "$(column "$1" 7 | median)"), sandbox and others $(mib "$(column "$1" 8 | median)") MiB"; }
+echo "  by process, medians: game empty store: $(parts empty); game saved garden: $(parts saved); bare: $(parts bare)"
+empty=$(column empty 2 | median)
+saved=$(column saved 2 | median)
+echo "saved garden / empty store, first painted frame: $(ratio "$saved" "$empty")x (target at most 1.20x)"
 echo "program size: $(stat -c %s "$game") bytes ($game, $(stat -c %s "$probe") bytes with the test hook)"
 echo "packed page: $("$probe" --assets | sed 's/^assets: //')"
+echo "machine load (1, 5, 15 min) before the runs: $load_before; after: $load_after; $(nproc) cores"

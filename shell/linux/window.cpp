@@ -14,6 +14,7 @@
 #include "linux/glib_ptr.hpp"
 #include "core/navigation.hpp"
 #include "core/origin.hpp"
+#include "linux/rendering.hpp"
 #include "linux/scheme.hpp"
 
 namespace ambrin {
@@ -87,6 +88,7 @@ GObjectPtr<WebKitSettings> view_settings() {
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
   set_features(settings.get());
+  choose_acceleration(settings.get());
   return settings;
 }
 
