@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
     ++index;
   }
   g_set_prgname("ambrin-bare");
+  ambrin::choose_renderer();
   if (!gtk_init_check()) give_up("no display");
   GtkApplication* application = gtk_application_new("net.ambrintesk.Bare", G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "activate", G_CALLBACK(activate), nullptr);

@@ -25,4 +25,9 @@ void choose_acceleration(WebKitSettings* settings, const std::string& devices) {
   }
 }
 
+bool choose_renderer(const std::string& devices) {
+  if (has_render_node(devices) || g_getenv(renderer_variable) != nullptr) return false;
+  return g_setenv(renderer_variable, "cairo", FALSE) != FALSE;
+}
+
 }  // namespace ambrin

@@ -22,4 +22,14 @@ bool has_render_node(const std::string& folder);
 // the CPU paints the page directly; with a GPU the engine's default stays.
 void choose_acceleration(WebKitSettings* settings, const std::string& devices = graphics_devices);
 
+// The variable GTK reads for the renderer that draws its windows.
+inline constexpr const char* renderer_variable = "GSK_RENDERER";
+
+// GTK draws the window through GL as well, and without a render node its
+// set-up is software GL's again, before the window's first frame. There
+// cairo draws the window's one picture, the page, on the CPU at once. Sets
+// the variable before GTK starts, unless it is set already; true when it
+// was set here, so programs started from the window can be spared it.
+bool choose_renderer(const std::string& devices = graphics_devices);
+
 }  // namespace ambrin

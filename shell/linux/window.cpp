@@ -43,6 +43,7 @@ struct WindowState {
   int reloads = 0;
   std::optional<DataLock> lock{};
   bool already_open = false;
+  bool renderer_chosen = false;
 };
 
 [[noreturn]] void could_not_open(const std::string& why) {
@@ -115,10 +116,12 @@ GObjectPtr<WebKitNetworkSession> network_session(const AppContext& context) {
   return session;
 }
 
-void open_outside(GtkWindow* window, const char* uri) {
-  GdkAppLaunchContext* launch = gdk_display_get_app_launch_context(gtk_widget_get_display(GTK_WIDGET(window)));
-  // The system's browser may be built on the same engine: it keeps its own.
+void open_outside(const WindowState& state, const char* uri) {
+  GdkAppLaunchContext* launch = gdk_display_get_app_launch_context(gtk_widget_get_display(GTK_WIDGET(state.window)));
+  // The system's browser may be built on the same engine and toolkit: it
+  // keeps its own choices.
   g_app_launch_context_unsetenv(G_APP_LAUNCH_CONTEXT(launch), webassembly_off_variable);
+  if (state.renderer_chosen) g_app_launch_context_unsetenv(G_APP_LAUNCH_CONTEXT(launch), renderer_variable);
   g_app_info_launch_default_for_uri_async(
       uri, G_APP_LAUNCH_CONTEXT(launch), nullptr,
       [](GObject*, GAsyncResult* result, gpointer) {
@@ -149,7 +152,7 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
       break;
     case Route::open_outside:
       webkit_policy_decision_ignore(decision);
-      open_outside(state->window, uri);
+      open_outside(*state, uri);
       break;
     case Route::refuse:
       webkit_policy_decision_ignore(decision);
@@ -244,7 +247,6 @@ void open_window(GtkApplication* application, WindowState& state) {
   gtk_window_set_decorated(window, window_settings.decorated);
   gtk_widget_set_name(GTK_WIDGET(window), std::string{window_settings.label}.c_str());
   gtk_window_set_child(window, GTK_WIDGET(view));
-  size_for_view(window, GTK_WIDGET(view), window_settings.width, window_settings.height);
 
   state.window = window;
   state.view = view;
@@ -253,8 +255,11 @@ void open_window(GtkApplication* application, WindowState& state) {
   g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), &state);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(process_ended), &state);
 
+  // Asked for first, so the page's processes start while the window is
+  // realized and sized (realizing sets up the renderer, the longest step).
   webkit_web_view_load_uri(view, std::string{origin::start_uri}.c_str());
   if (state.hooks->on_window) state.hooks->on_window(window, view);
+  size_for_view(window, GTK_WIDGET(view), window_settings.width, window_settings.height);
   gtk_window_present(window);
 }
 
@@ -286,12 +291,13 @@ void activate(GtkApplication* application, gpointer data) {
 int run_window(const AppContext& context, const WindowHooks& hooks) {
   g_set_prgname(std::string{settings::application_id}.c_str());
   g_set_application_name(std::string{settings::product_name}.c_str());
+  const bool renderer_chosen = choose_renderer();
   if (!gtk_init_check()) could_not_open(display_problem());
 
   const auto flags = hooks.separate_instance ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS;
   const GObjectPtr<GtkApplication> application{
       gtk_application_new(std::string{settings::application_id}.c_str(), flags)};
-  WindowState state{.context = &context, .hooks = &hooks};
+  WindowState state{.context = &context, .hooks = &hooks, .renderer_chosen = renderer_chosen};
   g_signal_connect(application.get(), "activate", G_CALLBACK(activate), &state);
   // The game takes no command line: GTK sees no arguments.
   const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
