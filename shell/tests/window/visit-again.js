@@ -19,8 +19,11 @@ const files = new DataTransfer();
 files.items.add(new File([savedText], savedName, { type: 'application/json' }));
 input.files = files.files;
 input.dispatchEvent(new Event('change', { bubbles: true }));
-found.broughtBack = await waitFor('the answer to the file', () =>
-  document.querySelector('section.safe .said')?.textContent.trim() || undefined);
+// The line says it is reading first, for as long as the file takes.
+found.broughtBack = await waitFor('the answer to the file', () => {
+  const said = document.querySelector('section.safe .said')?.textContent.trim();
+  return said && !said.startsWith('Reading') ? said : undefined;
+});
 found.after = await ambrinKit.storeHolds();
 found.policy = [...ambrinPolicyReports];
 return found;
