@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "core/settings.hpp"
+#include "linux/first_paint.hpp"
 #include "linux/rendering.hpp"
 
 namespace {
@@ -129,34 +130,18 @@ void close_later() {
       static_cast<guint>(bare.hold_ms), [](gpointer) { gtk_window_destroy(bare.window); }, nullptr);
 }
 
-// The same definition of a first paint as the game's test hook uses.
-void wait_for_paint() {
-  constexpr const char* two_frames =
-      "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));";
-  webkit_web_view_call_async_javascript_function(
-      bare.view, two_frames, -1, nullptr, nullptr, "ambrin-bare://paint", nullptr,
-      [](GObject* view, GAsyncResult* result, gpointer) {
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-        if (value == nullptr) give_up(std::string{"the page did not paint: "} + error->message);
-        g_object_unref(value);
-        GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(bare.window));
-        g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, gpointer) {
-                           g_signal_handlers_disconnect_by_data(clock, &bare);
-                           std::cout << "first-paint: " << now_ns() << std::endl;
-                           close_later();
-                         }),
-                         &bare);
-        gtk_widget_queue_draw(GTK_WIDGET(bare.view));
-      },
-      nullptr);
-}
-
 void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED || bare.loaded) return;
   bare.loaded = true;
   std::cout << "load-finished: " << now_ns() << std::endl;
-  wait_for_paint();
+  // The same moment the game's test hook reports.
+  ambrin::after_first_paint(
+      bare.window, bare.view,
+      [] {
+        std::cout << "first-paint: " << now_ns() << std::endl;
+        close_later();
+      },
+      [](const std::string& why) { give_up("the page did not paint: " + why); });
 }
 
 void load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer) {

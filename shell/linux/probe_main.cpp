@@ -33,6 +33,7 @@
 #include <utility>
 
 #include "core/assets.hpp"
+#include "linux/first_paint.hpp"
 #include "linux/glib_ptr.hpp"
 #include "linux/start.hpp"
 
@@ -175,40 +176,18 @@ void run_script() {
       nullptr);
 }
 
-// After the page has loaded, two animation frames mean the page has
-// produced a frame; the window's next paint puts it on the screen.
-void wait_for_paint() {
-  constexpr const char* two_frames =
-      "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));";
-  webkit_web_view_call_async_javascript_function(
-      probe.view, two_frames, -1, nullptr, nullptr, "ambrin-probe://paint", nullptr,
-      [](GObject* view, GAsyncResult* result, gpointer) {
-        GError* raw = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw);
-        if (value == nullptr)
-          give_up(
-              std::string{"the page did not paint: "} + ambrin::GErrorPtr { raw } -> message, 2);
-        g_object_unref(value);
-        GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(probe.window));
-        g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock* clock, gpointer) {
-                           g_signal_handlers_disconnect_by_data(clock, &probe);
-                           if (probe.options.paint_time) std::cout << "first-paint: " << now_ns() << std::endl;
-                           if (const auto& size = probe.options.resize) {
-                             gtk_window_set_default_size(probe.window, size->first, size->second);
-                           }
-                           run_script();
-                         }),
-                         &probe);
-        gtk_widget_queue_draw(GTK_WIDGET(probe.view));
-      },
-      nullptr);
-}
-
 void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED || probe.started) return;
   probe.started = true;
   if (probe.options.paint_time) std::cout << "load-finished: " << now_ns() << std::endl;
-  wait_for_paint();
+  ambrin::after_first_paint(
+      probe.window, probe.view,
+      [] {
+        if (probe.options.paint_time) std::cout << "first-paint: " << now_ns() << std::endl;
+        if (const auto& size = probe.options.resize) gtk_window_set_default_size(probe.window, size->first, size->second);
+        run_script();
+      },
+      [](const std::string& why) { give_up("the page did not paint: " + why, 2); });
 }
 
 void load_failed(WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer) {
