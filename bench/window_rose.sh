@@ -27,7 +27,7 @@ session bench-rose
 
 sed "s/CARE_EVENTS/$care_events/" "$window_tests/seed.js" >"$work/seed.js"
 seeded=$("$probe" --script "$work/seed.js" --timeout 120000 2>/dev/null | sed -n 's/^result: //p')
-grep -q "\"events\":$care_events," <<<"$seeded" || fail "the store was not seeded: $seeded"
+[[ $(json "$seeded" "r['events']" 2>/dev/null) == "$care_events" ]] || fail "the store was not seeded: $seeded"
 
 cat >"$work/opened.js" <<'SCRIPT'
 const until = performance.now() + 60000;
