@@ -4,7 +4,7 @@
 // press: on the page and laid out, her picture loaded, and painted (two
 // animation frames after both). Also when the device's key was ready (below
 // 0: made while the player looked), when the screen's reads answered and
-// she was first judged, and when the town question first showed (-1: not
+// she was first judged, and when the town question first showed (null: not
 // before the rose was painted). Gives the times as a JSON text.
 const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
 const find = () => [...document.querySelectorAll('button')].find((button) => button.textContent.trim() === 'This is me');
@@ -57,6 +57,6 @@ const times = {
   keyReady: mark('identity: key ready'),
   readsDone: mark('rose: reads done'),
   judged: mark('rose: first judged'),
-  town: town > painted ? -1 : town,
+  town: town < 0 || town > painted ? null : town,
 };
 return JSON.stringify(Object.fromEntries(Object.entries(times).map(([name, ms]) => [name, ms === null ? null : Math.round(ms)])));

@@ -39,38 +39,12 @@ for _ in $(seq "$runs"); do
     echo "$dir $timed" >>"$work/times"
   done
 done
-python3 - "$work/times" "$runs" "$target_ms" "$(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" <<'REPORT'
-import json, statistics, sys
-path, runs, target, load = sys.argv[1:]
-runs_of = {}
-for line in open(path):
-    build, text = line.rstrip('\n').split(' ', 1)
-    runs_of.setdefault(build, []).append(json.loads(json.loads(text)))
-builds = list(runs_of)
-def column(rows, name):
-    return [row[name] for row in rows if row[name] is not None]
-def median(rows, name):
-    values = column(rows, name)
-    return f"{statistics.median(values):.0f} ms" if values else "(no mark)"
-print(f"first visit, \"This is me\" to the rose screen painted, real window (WebKitGTK), {runs} runs"
-      + (", the programs taking turns" if len(builds) > 1 else ""))
-for build, rows in runs_of.items():
-    painted = sorted(column(rows, 'painted'))
-    print(f"  {build}: painted: median {statistics.median(painted):.0f} ms, worst {painted[-1]:.0f} ms"
-          f" (target at most {target} ms) (runs: {' '.join(f'{v:.0f}' for v in painted)} ms)")
-print("  where the time went, medians from the press" + (f" ({' | '.join(builds)})" if len(builds) > 1 else "") + ":")
-for name, what in [
-    ('keyReady', "the device's key ready (below 0: made while the player looked)"),
-    ('readsDone', 'her first reads answered'),
-    ('judged', 'her first judgement made'),
-    ('shown', 'the rose on the page, laid out'),
-    ('picture', 'her picture loaded'),
-    ('painted', 'the rose painted'),
-]:
-    print(f"    {what}: {' | '.join(median(rows, name) for rows in runs_of.values())}")
-for build, rows in runs_of.items():
-    towns = [row['town'] for row in rows if row['town'] >= 0]
-    print(f"  {build}: the town question showed before she was painted in {len(towns)} of {len(rows)} runs"
-          + (f" (median {statistics.median(towns):.0f} ms)" if towns else ""))
-print(f"  machine load while measuring: {load}")
-REPORT
+python3 "$here/support/window_report.py" "$work/times" "first visit, \"This is me\" to the rose screen painted" \
+  "painted" "$target_ms" "$(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
+  "keyReady=the device's key ready, from the press (below 0: made while the player looked)" \
+  "readsDone=her first reads answered" \
+  "judged=her first judgement made" \
+  "shown=the rose on the page, laid out" \
+  "picture=her picture loaded" \
+  "painted=the rose painted" \
+  "town=the town question first showed (only where it came before she was painted)"

@@ -32,11 +32,11 @@ seeded=$("$probe" --script "$work/seed.js" --timeout 120000 2>/dev/null | sed -n
 cat >"$work/opened.js" <<'SCRIPT'
 const until = performance.now() + 60000;
 while (!globalThis.roseOpening.painted && performance.now() < until) await new Promise((done) => setTimeout(done, 20));
-const mark = (name) => performance.getEntriesByName(name)[0]?.startTime ?? -1;
+const mark = (name) => performance.getEntriesByName(name)[0]?.startTime ?? null;
 const navigation = performance.getEntriesByType('navigation')[0];
 const { shown, picture, painted } = globalThis.roseOpening;
 return JSON.stringify({
-  script: navigation ? navigation.domContentLoadedEventStart : -1,
+  script: navigation ? navigation.domContentLoadedEventStart : null,
   rowsRead: mark('storage: log read'),
   careChecked: mark('storage: care checked'),
   readsDone: mark('rose: reads done'),
@@ -56,36 +56,13 @@ for _ in $(seq "$runs"); do
     echo "$dir $opened" >>"$work/times"
   done
 done
-python3 - "$work/times" "$runs" "$care_events" "$target_ms" "$(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" <<'REPORT'
-import json, statistics, sys
-path, runs, events, target, load = sys.argv[1:]
-runs_of = {}
-for line in open(path):
-    build, text = line.rstrip('\n').split(' ', 1)
-    runs_of.setdefault(build, []).append(json.loads(json.loads(text)))
-builds = list(runs_of)
-def column(rows, name):
-    return [row[name] for row in rows if row[name] >= 0]
-def median(rows, name):
-    values = column(rows, name)
-    return f"{statistics.median(values):.0f} ms" if values else "(no mark)"
-print(f"rose: a saved garden of {int(events):,} care events, in the real window (WebKitGTK), {runs} runs"
-      + (", the programs taking turns" if len(builds) > 1 else ""))
-for build, rows in runs_of.items():
-    painted = sorted(column(rows, 'painted'))
-    print(f"  {build}: the page's start to the rose painted: median {statistics.median(painted):.0f} ms,"
-          f" worst {painted[-1]:.0f} ms (target at most {target} ms) (runs: {' '.join(f'{v:.0f}' for v in painted)} ms)")
-print("  where the time went, medians from the page's start" + (f" ({' | '.join(builds)})" if len(builds) > 1 else "") + ":")
-for name, what in [
-    ('script', "the page's script starts (its document parsed)"),
-    ('rowsRead', "the log's rows read from the database"),
-    ('careChecked', 'its care events checked'),
-    ('readsDone', "the screen's reads answered"),
-    ('judged', 'her first judgement made'),
-    ('shown', 'the rose on the page, laid out'),
-    ('picture', 'her picture loaded'),
-    ('painted', 'the rose painted'),
-]:
-    print(f"    {what}: {' | '.join(median(rows, name) for rows in runs_of.values())}")
-print(f"  machine load while measuring: {load}")
-REPORT
+python3 "$here/support/window_report.py" "$work/times" "rose: a saved garden of 10,000 care events" \
+  "the page's start to the rose painted" "$target_ms" "$(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
+  "script=the page's script starts (its document parsed)" \
+  "rowsRead=the log's rows read from the database" \
+  "careChecked=its care events checked" \
+  "readsDone=the screen's reads answered" \
+  "judged=her first judgement made" \
+  "shown=the rose on the page, laid out" \
+  "picture=her picture loaded" \
+  "painted=the rose painted"
