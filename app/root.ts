@@ -29,6 +29,9 @@ export function start(doc: Pick<Document, 'getElementById'> = document): void {
 
   const zone = readDeviceZone();
   const store = openStore();
+  // A saved garden's rose asks for the whole log as soon as the page shell
+  // has read the gardener; the read starts now, beside that one.
+  store.readLogAhead();
   const guess = guessTown(zone);
   const now = pageClock(() => Date.now());
 

@@ -41,6 +41,7 @@ function fakeStore() {
     loadCare: vi.fn(async () => []),
     appendOpened: vi.fn(async () => {}),
     loadOpened: vi.fn(async () => []),
+    readLogAhead: vi.fn(),
     keepIdentity: vi.fn(async (identity) => identity),
     loadIdentity: vi.fn(async () => null),
     loadPastKeys: vi.fn(async () => []),

@@ -1,34 +1,62 @@
 // Probe script for bench/window_first_visit.sh: a first visit in the real
 // window. Waits for the gardener choice, lets the player look at it for a
-// moment, presses "This is me", and times the rose screen's arrival: on the
-// page and laid out, then painted (the window's next frame after that).
-// Gives "PAINTED ON_PAGE READS TOWN" in milliseconds from the press; READS is
-// when the screen's first reads answered, TOWN when the town question first
-// showed (-1 when not yet).
+// moment, presses "This is me", and times the rose screen's arrival from the
+// press: on the page and laid out, her picture loaded, and painted (two
+// animation frames after both). Also when the device's key was ready (below
+// 0: made while the player looked), when the screen's reads answered and
+// she was first judged, and when the town question first showed (null: not
+// before the rose was painted). Gives the times as a JSON text.
 const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
 const find = () => [...document.querySelectorAll('button')].find((button) => button.textContent.trim() === 'This is me');
 let button;
 while (!(button = find())) await frame();
 // A player reads the question and picks for a while before pressing.
 await new Promise((done) => setTimeout(done, LOOK_MS));
-let onPage = -1;
+let shown = -1;
+let picture = -1;
 let town = -1;
+let pictureLoaded;
 const pressed = performance.now();
+const since = () => performance.now() - pressed;
 const arrived = new Promise((done) => {
   const observer = new MutationObserver(() => {
-    if (town < 0 && document.querySelector('section.ask')) town = performance.now() - pressed;
-    if (onPage >= 0 || !document.querySelector('section.rose')) return;
+    if (town < 0 && document.querySelector('section.ask')) town = since();
+    const image = document.querySelector('section.rose image.rose-picture');
+    if (image && !pictureLoaded) {
+      pictureLoaded = new Promise((loaded) => {
+        const note = () => {
+          picture = since();
+          loaded();
+        };
+        image.addEventListener('load', note, { once: true });
+        image.addEventListener('error', note, { once: true });
+      });
+    }
+    if (shown >= 0 || !pictureLoaded) return;
     void document.body.offsetHeight;
-    onPage = performance.now() - pressed;
+    shown = since();
     done();
   });
   observer.observe(document, { childList: true, subtree: true });
 });
 button.click();
 await arrived;
-// Painted: the frame that follows the one in which she was laid out.
+await pictureLoaded;
+// Painted: the frame that follows the one in which she first stood whole.
 await frame();
 await frame();
-const painted = performance.now() - pressed;
-const reads = (performance.getEntriesByName('rose: reads done')[0]?.startTime ?? Number.NaN) - pressed;
-return [painted, onPage, reads, town].map(Math.round).join(' ');
+const painted = since();
+const mark = (name) => {
+  const entry = performance.getEntriesByName(name)[0];
+  return entry ? entry.startTime - pressed : null;
+};
+const times = {
+  painted,
+  shown,
+  picture,
+  keyReady: mark('identity: key ready'),
+  readsDone: mark('rose: reads done'),
+  judged: mark('rose: first judged'),
+  town: town < 0 || town > painted ? null : town,
+};
+return JSON.stringify(Object.fromEntries(Object.entries(times).map(([name, ms]) => [name, ms === null ? null : Math.round(ms)])));

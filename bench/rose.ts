@@ -2,7 +2,11 @@
 // Chromium: opening the screen (reads done to the rose on the page) and one
 // act of care (the water button let go to her words and numbers updated).
 //
-//   make build build/test-pages/.built && npx tsx bench/rose.ts
+//   make build build/test-pages/.built && npx tsx bench/rose.ts [--compare TREE]
+//
+// With --compare, TREE is another checkout whose page and harness pages are
+// built (TREE/build/page, TREE/build/test-pages): the two take turns, page
+// by page, and are reported side by side.
 //
 // The screen is opened twice over: alone on its harness page
 // (tests/pages/rose.html, the log handed over at once), and on the game's own
@@ -86,53 +90,73 @@ async function seededGame(browser: Browser, url: string): Promise<BrowserContext
   return context;
 }
 
-type GameOpening = { fromReads: number; fromStart: number };
+type GameOpening = { fromReads: number; fromStart: number; painted: number };
 
 /** Opens the game's page afresh over the seeded store: from its reads answered, and from the page's start, to the rose on the page. */
 async function openGameOnce(context: BrowserContext, url: string): Promise<GameOpening> {
   const page = await context.newPage();
   await page.goto(url);
-  await page.locator('section.rose').waitFor();
-  const [read, shown] = (await page.evaluate(
-    `[performance.getEntriesByName(${JSON.stringify(READS_DONE)})[0]?.startTime ?? NaN, window.roseOpening.shown]`,
-  )) as [number, number];
+  // The page's policy refuses a function given as text; this one is sent as code.
+  await page.waitForFunction(() => (window as unknown as { roseOpening: { painted: number } }).roseOpening.painted > 0);
+  const [read, shown, painted] = (await page.evaluate(
+    `[performance.getEntriesByName(${JSON.stringify(READS_DONE)})[0]?.startTime ?? NaN, window.roseOpening.shown, window.roseOpening.painted]`,
+  )) as [number, number, number];
   await page.close();
   if (!(read > 0)) throw new Error('bench: the rose screen made no mark of its reads');
-  return { fromReads: shown - read, fromStart: shown };
+  return { fromReads: shown - read, fromStart: shown, painted };
+}
+
+/** One tree's page and harness pages, as served for the benchmark. */
+type Tree = { readonly label: string; readonly testPages?: string; readonly page?: string };
+
+type Figures = { opened: number[]; openedEmpty: number[]; cared: number[]; openedGame: GameOpening[] };
+
+function trees(): Tree[] {
+  const at = process.argv.indexOf('--compare');
+  const own: Tree = { label: 'this tree' };
+  if (at < 0) return [own];
+  const other = process.argv[at + 1];
+  if (!other) throw new Error('bench: --compare needs a tree');
+  return [own, { label: other, testPages: `${other}/build/test-pages`, page: `${other}/build/page` }];
 }
 
 async function main(): Promise<void> {
-  const server = await serveTestPages('rose.html');
+  const compared = trees();
   const browser = await launchChromium();
+  const servers: { stop: () => void }[] = [];
   try {
-    const opened: number[] = [];
-    const openedEmpty: number[] = [];
+    const serving = [];
+    for (const tree of compared) {
+      const harness = await serveTestPages('rose.html', tree.testPages);
+      const game = await serveGame(tree.page);
+      servers.push(harness, game);
+      serving.push({ tree, harness, game, context: await seededGame(browser, game.url) });
+    }
+    const figures: Figures[] = compared.map(() => ({ opened: [], openedEmpty: [], cared: [], openedGame: [] }));
+    // The trees take turns, so a busy moment of the machine falls on both.
     for (let i = 0; i < openings; i++) {
-      opened.push(await openOnce(browser, server.url, 'bench'));
-      openedEmpty.push(await openOnce(browser, server.url, 'first'));
+      for (const [t, { harness, game, context }] of serving.entries()) {
+        figures[t].opened.push(await openOnce(browser, harness.url, 'bench'));
+        figures[t].openedEmpty.push(await openOnce(browser, harness.url, 'first'));
+        figures[t].openedGame.push(await openGameOnce(context, game.url));
+      }
     }
-    const cared = await careTimes(browser, server.url);
-    const openedGame: GameOpening[] = [];
-    const game = await serveGame();
-    try {
-      const context = await seededGame(browser, game.url);
-      for (let i = 0; i < openings; i++) openedGame.push(await openGameOnce(context, game.url));
-      await context.close();
-    } finally {
-      game.stop();
-    }
-    console.log('rose: a care log of 10,000 events, in Chromium');
-    console.log(`  opening (reads done to the rose on the page): median ${median(opened).toFixed(1)} ms, worst ${worst(opened).toFixed(1)} ms over ${openings} fresh pages (target 100 ms)`);
-    console.log(`    the same with an empty log (the page's own cost): median ${median(openedEmpty).toFixed(1)} ms`);
-    const fromReads = openedGame.map((opening) => opening.fromReads);
-    const fromStart = openedGame.map((opening) => opening.fromStart);
+    for (const [t, { harness }] of serving.entries()) figures[t].cared = await careTimes(browser, harness.url);
+    for (const { context } of serving) await context.close();
+    const side = (pick: (f: Figures) => readonly number[], show: (xs: readonly number[]) => string) =>
+      figures.map((f) => show(pick(f))).join(' | ');
+    const ms = (xs: readonly number[]) => `median ${median(xs).toFixed(1)} ms, worst ${worst(xs).toFixed(1)} ms`;
+    console.log(`rose: a care log of 10,000 events, in Chromium${compared.length > 1 ? ` (${compared.map((tree) => tree.label).join(' | ')})` : ''}`);
+    console.log(`  opening (reads done to the rose on the page), ${openings} fresh pages each (target 100 ms): ${side((f) => f.opened, ms)}`);
+    console.log(`    the same with an empty log (the page's own cost): ${side((f) => f.openedEmpty, (xs) => `median ${median(xs).toFixed(1)} ms`)}`);
     console.log(`  on the game's page over a store of ${loggedEvents.toLocaleString('en')} events (the store's reads, their checks and the whole page):`);
-    console.log(`    reads done to the rose on the page: median ${median(fromReads).toFixed(1)} ms, worst ${worst(fromReads).toFixed(1)} ms over ${openings} fresh pages (target 100 ms)`);
-    console.log(`    the page's start to the rose on the page: median ${median(fromStart).toFixed(1)} ms`);
-    console.log(`  one act of care (release to words and numbers updated): median ${median(cared).toFixed(2)} ms, worst ${worst(cared).toFixed(2)} ms over ${acts} pours (target 16 ms)`);
+    console.log(`    reads done to the rose on the page (target 100 ms): ${side((f) => f.openedGame.map((o) => o.fromReads), ms)}`);
+    console.log(`    the page's start to the rose on the page: ${side((f) => f.openedGame.map((o) => o.fromStart), (xs) => `median ${median(xs).toFixed(1)} ms`)}`);
+    console.log(`    the page's start to the rose painted: ${side((f) => f.openedGame.map((o) => o.painted), (xs) => `median ${median(xs).toFixed(1)} ms`)}`);
+    console.log(`  one act of care (release to words and numbers updated), ${acts} pours each (target 16 ms): ${side((f) => f.cared, (xs) => `median ${median(xs).toFixed(2)} ms, worst ${worst(xs).toFixed(2)} ms`)}`);
   } finally {
     await browser.close();
-    server.stop();
+    for (const server of servers) server.stop();
   }
 }
 

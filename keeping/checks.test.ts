@@ -188,6 +188,26 @@ describe('care event', () => {
     expect(asGardenerLook(throwing)).toBeUndefined();
     expect(asSunsetPlace(throwing)).toBeUndefined();
   });
+
+  it('refuses a member behind an accessor, even one giving a good value, and a member named by a symbol', () => {
+    const cases: [string, unknown][] = [];
+    for (const [name, record] of [['care', water], ['petal', petal]] as const) {
+      for (const member of Object.keys(record)) {
+        const held = { ...record };
+        const good = (record as Record<string, unknown>)[member];
+        Object.defineProperty(held, member, { get: () => good, enumerable: true });
+        cases.push([`${name}.${member}`, held]);
+      }
+      cases.push([`${name} with a symbol`, { ...record, [Symbol('extra')]: 1 }]);
+    }
+    for (const [what, value] of cases) {
+      expect([what, asCareEvent(value) ?? asOpenedPetal(value)]).toEqual([what, undefined]);
+    }
+    // The same records as plain data pass, and a text once accepted does not let a different one through.
+    expect(asCareEvent(water)).toEqual(water);
+    expect(asOpenedPetal(petal)).toEqual(petal);
+    expect(asCareEvent({ ...water, from: `${water.from}!` })).toBeUndefined();
+  });
 });
 
 describe('opened petal', () => {

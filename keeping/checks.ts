@@ -11,6 +11,7 @@ import {
   type Instant,
   type Key,
   type KeyList,
+  type LocalDay,
   type OpenedPetal,
   type SunsetPlace,
   type Town,
@@ -80,40 +81,58 @@ export function ownMember(value: unknown, name: string): unknown {
   return d !== undefined && 'value' in d ? d.value : undefined;
 }
 
-function hasOwn(value: object, name: string): boolean {
-  return Object.prototype.hasOwnProperty.call(value, name);
+/**
+ * The own members of `names`, when the object has no member of any other
+ * name and no accessor among them; undefined otherwise. `has` tells the
+ * members present. A log holds thousands of records checked on every read,
+ * so the object's members are taken in one call rather than one at a time.
+ */
+function membersWithin<N extends string>(
+  value: Members,
+  { names, allowed }: MemberNames<N>,
+): { readonly values: { readonly [M in N]: unknown }; readonly has: (name: N) => boolean } | undefined {
+  const found: { readonly [name: string | symbol]: PropertyDescriptor | undefined } = Object.getOwnPropertyDescriptors(value);
+  for (const name of Reflect.ownKeys(found)) {
+    // Every member a record may hold is checked for a value, so an accessor can only be refused.
+    if (!allowed.has(name) || !('value' in found[name]!)) return undefined;
+  }
+  const values: { [M in N]?: unknown } = {};
+  for (const name of names) values[name] = found[name]?.value;
+  return { values: values as { readonly [M in N]: unknown }, has: (name) => found[name] !== undefined };
 }
 
 /**
- * The own data members of `names`, when the object has no member of any
- * other name; undefined when it has one.
+ * A text test that remembers the texts it has accepted: a log repeats the
+ * same keys, days and versions thousands of times. At most `limit` texts
+ * are held; they are forgotten all at once when it is reached.
  */
-function membersWithin<N extends string>(value: Members, { names, allowed }: MemberNames<N>): { readonly [M in N]: unknown } | undefined {
-  for (const name of Reflect.ownKeys(value)) if (!allowed.has(name)) return undefined;
-  const members: { [M in N]?: unknown } = {};
-  for (const name of names) members[name] = ownMember(value, name);
-  return members as { readonly [M in N]: unknown };
+function remembering(test: (text: string) => boolean, limit = 4096): (value: unknown) => value is string {
+  const accepted = new Set<string>();
+  return (value: unknown): value is string => {
+    if (typeof value !== 'string') return false;
+    if (accepted.has(value)) return true;
+    if (!test(value)) return false;
+    if (accepted.size >= limit) accepted.clear();
+    accepted.add(value);
+    return true;
+  };
 }
 
 function isText(value: unknown): value is string {
   return typeof value === 'string';
 }
 
-function isKey(value: unknown): value is Key {
-  return isText(value) && keyPattern.test(value);
-}
+const isKey: (value: unknown) => value is Key = remembering((text) => keyPattern.test(text));
 
 function isMessageId(value: unknown): value is string {
   return isText(value) && value.length <= textLimits.messageId && messageIdPattern.test(value);
 }
 
-function isVersion(value: unknown): value is string {
-  return isText(value) && value.length <= textLimits.clientVersion && versionPattern.test(value);
-}
+const isVersion = remembering((text) => text.length <= textLimits.clientVersion && versionPattern.test(text));
 
-function isTrace(value: unknown): value is string {
-  return isText(value) && value.length <= textLimits.trace && tracePattern.test(value);
-}
+const isTrace = remembering((text) => text.length <= textLimits.trace && tracePattern.test(text));
+
+const isDay: (value: unknown) => value is LocalDay = remembering(isLocalDay);
 
 /**
  * A whole number of milliseconds from 0 to the last instant dates can hold:
@@ -194,17 +213,17 @@ export function asCareEvent(value: unknown): CareEvent | undefined {
     if (!isObject(value)) return undefined;
     const members = membersWithin(value, careMembers);
     if (members === undefined) return undefined;
-    const { kind, ts, localDay, from, to, act, trace, messageId, clientVersion } = members;
-    if (kind !== 'care' || !isTimeStamp(ts) || !isLocalDay(localDay)) return undefined;
+    const { kind, ts, localDay, from, to, act, trace, messageId, clientVersion } = members.values;
+    if (kind !== 'care' || !isTimeStamp(ts) || !isDay(localDay)) return undefined;
     if (!isKey(from) || !isKey(to)) return undefined;
     if (!isCareAct(act) || !isTrace(trace)) return undefined;
-    if (!hasOwn(value, 'messageId') || (messageId !== null && !isMessageId(messageId))) return undefined;
+    if (!members.has('messageId') || (messageId !== null && !isMessageId(messageId))) return undefined;
     if (!isVersion(clientVersion)) return undefined;
-    const hasAmount = hasOwn(value, 'amount');
+    const hasAmount = members.has('amount');
     if (hasAmount !== (act === 'water')) return undefined;
     let amount: number | undefined;
     if (hasAmount) {
-      const poured = members.amount;
+      const poured = members.values.amount;
       if (typeof poured !== 'number' || !(poured >= 0 && poured <= 1)) return undefined;
       amount = zeroed(poured);
     }
@@ -227,8 +246,8 @@ export function asOpenedPetal(value: unknown): OpenedPetal | undefined {
     if (!isObject(value)) return undefined;
     const members = membersWithin(value, openedMembers);
     if (members === undefined) return undefined;
-    const { kind, ts, localDay, from, messageId, clientVersion } = members;
-    if (kind !== 'sentence-opened' || !isTimeStamp(ts) || !isLocalDay(localDay) || !isKey(from)) return undefined;
+    const { kind, ts, localDay, from, messageId, clientVersion } = members.values;
+    if (kind !== 'sentence-opened' || !isTimeStamp(ts) || !isDay(localDay) || !isKey(from)) return undefined;
     if (!isMessageId(messageId) || !isVersion(clientVersion)) return undefined;
     return openedPetal({ ts: zeroed(ts), localDay, from, messageId, clientVersion });
   });

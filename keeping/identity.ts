@@ -60,6 +60,9 @@ async function findIdentity(store: IdentityKeeping, make: () => Promise<Identity
   }
 }
 
+/** The performance mark made when the device's key is ready for the views (found, or made and kept). */
+export const KEY_READY = 'identity: key ready';
+
 /**
  * The identity operation for the views. The first call starts the work; every
  * later call gives the same result (the same pending work while it runs, and
@@ -70,5 +73,9 @@ export function identityForViews(
   make: () => Promise<Identity> = () => makeIdentity(),
 ): () => Promise<ViewIdentity> {
   let work: Promise<ViewIdentity> | undefined;
-  return () => (work ??= findIdentity(store, make));
+  return () =>
+    (work ??= findIdentity(store, make).then((identity) => {
+      performance.mark(KEY_READY);
+      return identity;
+    }));
 }

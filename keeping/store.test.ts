@@ -191,6 +191,63 @@ describe('the care log', () => {
     }
   });
 
+  describe('a read of the log made ahead', () => {
+    /** A store over a log of one care event and one petal, and a count of the log's reads from now on. */
+    async function aheadStore(channel: string | null = null) {
+      const { options } = freshDb();
+      const store = track(openStore(options, { channel }));
+      await store.appendCare(careAt(1, 'water'));
+      await store.appendOpened(petalAt(2));
+      const getAll = vi.spyOn(FakeObjectStore.prototype, 'getAll');
+      return { store, options, getAll };
+    }
+
+    it('answers the loads asked for while it is on its way, each with its own list', async () => {
+      const { store, getAll } = await aheadStore();
+      store.readLogAhead();
+      store.readLogAhead();
+      await Promise.resolve();
+      const [care, opened] = await Promise.all([store.loadCare(), store.loadOpened()]);
+      expect([care, opened]).toEqual([[careAt(1, 'water')], [petalAt(2)]]);
+      expect(getAll).toHaveBeenCalledTimes(1);
+      // Taken once: the next loads read anew.
+      care.push(careAt(9));
+      expect(await store.loadCare()).toEqual([careAt(1, 'water')]);
+      expect(getAll).toHaveBeenCalledTimes(2);
+    });
+
+    it('is dropped by a write from this page, by a notice of the log from another page, and a second after its answer', async () => {
+      const { store, getAll } = await aheadStore();
+      store.readLogAhead();
+      await store.appendCare(careAt(3));
+      expect(await store.loadCare()).toEqual([careAt(1, 'water'), careAt(3)]);
+      expect(getAll).toHaveBeenCalledTimes(2);
+
+      const name = channelName();
+      const { store: here, options, getAll: reads } = await aheadStore(name);
+      const there = track(openStore(options, { channel: name }));
+      reads.mockClear();
+      const heard = new Promise<void>((done) => here.onChange(() => done()));
+      here.readLogAhead();
+      await there.appendCare(careAt(4));
+      await heard;
+      expect(await here.loadCare()).toEqual([careAt(1, 'water'), careAt(4)]);
+      expect(reads).toHaveBeenCalledTimes(2);
+      // Asked for within the second, it is taken.
+      reads.mockClear();
+      here.readLogAhead();
+      await new Promise((done) => setTimeout(done, 100));
+      await here.loadCare();
+      expect(reads).toHaveBeenCalledTimes(1);
+
+      reads.mockClear();
+      here.readLogAhead();
+      await new Promise((done) => setTimeout(done, 1100));
+      await here.loadCare();
+      expect(reads).toHaveBeenCalledTimes(2);
+    });
+  });
+
   it('shows a write from this page to every read asked for after it, even in the same turn', async () => {
     const { options } = freshDb();
     const store = track(openStore(options, { channel: null }));

@@ -26,6 +26,10 @@ import { changeChannelName, openNotices, type ChangeListener, type Notice } from
 import { asRoseFile, buildRoseFile, firstOfEach, type RoseFile } from './rose-file';
 
 export const storeVersion = 2;
+
+/** Performance marks, for a profile or a benchmark: the log's rows came from the database; its care events were checked. */
+export const LOG_READ = 'storage: log read';
+export const CARE_CHECKED = 'storage: care checked';
 export { changeChannelName, type ChangeListener, type Notice };
 
 /** Handed to the database layer; `indexedDB` replaces the page's own (for instance an in-memory one). */
@@ -44,6 +48,11 @@ export interface Store {
   loadCare(): Promise<CareEvent[]>;
   appendOpened(event: OpenedPetal): Promise<void>;
   loadOpened(): Promise<OpenedPetal[]>;
+  /**
+   * Starts reading the log before it is asked for, so that the loads of the
+   * rose screen, about to come, take that read instead of starting their own.
+   */
+  readLogAhead(): void;
   keepIdentity(identity: Identity): Promise<Identity>;
   loadIdentity(): Promise<Identity | null>;
   loadPastKeys(): Promise<KeyList>;
@@ -139,13 +148,35 @@ function abortQuietly(tx: { abort(): void }): void {
 // ---------------------------------------------------------------------------
 // Profile values and log records, each through its check
 
+/**
+ * One read of the log: its rows as stored, with each row's record and the
+ * record's kind taken out once for every load that shares the read.
+ */
+type LogRead = {
+  readonly rows: readonly unknown[];
+  readonly records: readonly unknown[];
+  readonly kinds: readonly unknown[];
+};
+
+/** How long a log read ahead of its loads may wait for them once it has answered. */
+const readAheadLifeMs = 1000;
+
+function logReadOf(rows: readonly unknown[]): LogRead {
+  const records = rows.map((row) => ownMember(row, 'event'));
+  return { rows, records, kinds: records.map(kindOf) };
+}
+
 /** Reads and writes checked values; every write tells the other pages. */
 class Tables {
-  // The log's rows while a read of them is being asked for: the rose screen
-  // asks for the care and the opened petals at once, and one read of the
-  // table (its rows fetched and unpacked once) answers both. A read asked for
-  // in a later turn of the page, or after a write from this page, reads anew.
-  private sharedRows: Promise<unknown[]> | null = null;
+  // The log's read while loads may share it: the rose screen asks for the
+  // care and the opened petals at once, and one read of the table (its rows
+  // fetched and unpacked once) answers both. A load asked for in a later
+  // turn of the page, or after a write to the log, reads anew.
+  private sharedRead: Promise<LogRead> | null = null;
+  // A read started before any load asked for it (at the page's start, while
+  // the page shell reads the gardener): the first loads asked for while it
+  // is on its way, or soon after it answered, take it.
+  private readAhead: Promise<LogRead> | null = null;
 
   constructor(
     private readonly connection: Connection,
@@ -192,13 +223,13 @@ class Tables {
     check: (value: unknown) => T | undefined,
     warning: string,
   ): Promise<T[]> {
+    const { rows, records, kinds } = await this.logRead();
     const result: T[] = [];
-    for (const row of await this.eventRows()) {
-      const stored = ownMember(row, 'event');
-      if (!ofKind(kindOf(stored))) continue;
-      const record = check(stored);
+    for (let i = 0; i < rows.length; i++) {
+      if (!ofKind(kinds[i])) continue;
+      const record = check(records[i]);
       if (record === undefined) {
-        console.warn(warning, row);
+        console.warn(warning, rows[i]);
         continue;
       }
       result.push(record);
@@ -206,20 +237,42 @@ class Tables {
     return result;
   }
 
-  /** Every row of the log, as stored; reads asked for in the same turn share one. */
-  private eventRows(): Promise<unknown[]> {
-    if (this.sharedRows !== null) return this.sharedRows;
-    const rows = this.database().then((db) => db.getAll('events'));
-    this.sharedRows = rows;
-    queueMicrotask(() => {
-      if (this.sharedRows === rows) this.sharedRows = null;
-    });
-    return rows;
+  /** Starts reading the log for the loads soon to come; nothing when a read is already on its way. */
+  readLogAhead(): void {
+    if (this.readAhead !== null || this.connection.isClosed) return;
+    const read = this.readLog();
+    this.readAhead = read;
+    // Writes from this page and notices from others drop it at once; a page
+    // without notices still never takes a read older than this.
+    const drop = () =>
+      setTimeout(() => {
+        if (this.readAhead === read) this.readAhead = null;
+      }, readAheadLifeMs);
+    read.then(drop, drop);
   }
 
-  /** A write to the log is seen by every read asked for after it. */
+  /** The log as read for the loads of this turn; loads asked for in the same turn share one read. */
+  private logRead(): Promise<LogRead> {
+    if (this.sharedRead !== null) return this.sharedRead;
+    const read = this.readAhead ?? this.readLog();
+    this.readAhead = null;
+    this.sharedRead = read;
+    queueMicrotask(() => {
+      if (this.sharedRead === read) this.sharedRead = null;
+    });
+    return read;
+  }
+
+  private async readLog(): Promise<LogRead> {
+    const rows = await (await this.database()).getAll('events');
+    performance.mark(LOG_READ);
+    return logReadOf(rows);
+  }
+
+  /** A write to the log, from this page or another, is seen by every load asked for after it. */
   logChanging(): void {
-    this.sharedRows = null;
+    this.sharedRead = null;
+    this.readAhead = null;
   }
 
   async appendRecord<T>(value: T, check: (value: T) => T | undefined, refusal: string): Promise<void> {
@@ -241,12 +294,14 @@ class Tables {
 
 const isOpenedKind = (kind: unknown) => kind === 'sentence-opened';
 
-function loadCare(tables: Tables): Promise<CareEvent[]> {
-  return tables.loadRecords(
+async function loadCare(tables: Tables): Promise<CareEvent[]> {
+  const care = await tables.loadRecords(
     (kind) => !isOpenedKind(kind),
     asCareEvent,
     'storage: a care event has an unknown shape; it is skipped, not removed',
   );
+  performance.mark(CARE_CHECKED);
+  return care;
 }
 
 function loadOpened(tables: Tables): Promise<OpenedPetal[]> {
@@ -391,6 +446,10 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
   const connection = new Connection(factory);
   const notices = openNotices(settings?.channel === undefined ? changeChannelName : settings.channel);
   const tables = new Tables(connection, (notice) => notices.send(notice));
+  // Another page changed the log: no read made before its notice answers a load asked for after it.
+  notices.listen((notice) => {
+    if (notice === 'log') tables.logChanging();
+  });
 
   return {
     loadSunsetPlace: () =>
@@ -413,6 +472,7 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
     appendOpened: (petal) =>
       tables.appendRecord(petal, asOpenedPetal, 'storage: refusing to append an opened petal of an unknown shape'),
     loadOpened: () => loadOpened(tables),
+    readLogAhead: () => tables.readLogAhead(),
     async keepIdentity(identity) {
       if (!isIdentity(identity)) throw new TypeError('storage: refusing to keep an identity of an unknown shape');
       return keepIdentity(await connection.database(), identity);

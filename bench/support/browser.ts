@@ -11,18 +11,19 @@ export const root = fileURLToPath(new URL('../../', import.meta.url));
 const server = `${root}build/ambrin-serve`;
 const pages = `${root}build/test-pages`;
 
-/** Serves build/test-pages under the game's content policy; `page` must have been built. */
-export function serveTestPages(page: string): Promise<{ url: string; stop: () => void }> {
-  if (!existsSync(server) || !existsSync(`${pages}/${page}`)) {
-    throw new Error('bench: build the program and the harness pages first (make build build/test-pages/.built)');
+/** Serves build/test-pages (or `dir`, another tree's) under the game's content policy; `page` must have been built. */
+export function serveTestPages(page: string, dir = pages): Promise<{ url: string; stop: () => void }> {
+  if (!existsSync(server) || !existsSync(`${dir}/${page}`)) {
+    throw new Error(`bench: build the program and the harness pages first (make build build/test-pages/.built; ${dir})`);
   }
-  return serve(['--dir', pages]);
+  return serve(['--dir', dir]);
 }
 
-/** Serves the game's own page, the bytes packed into the program. */
-export function serveGame(): Promise<{ url: string; stop: () => void }> {
+/** Serves the game's own page, the bytes packed into the program, or the page built in `dir`. */
+export function serveGame(dir?: string): Promise<{ url: string; stop: () => void }> {
   if (!existsSync(server)) throw new Error('bench: build the program first (make build)');
-  return serve([]);
+  if (dir !== undefined && !existsSync(`${dir}/index.html`)) throw new Error(`bench: no page built in ${dir}`);
+  return serve(dir === undefined ? [] : ['--dir', dir]);
 }
 
 function serve(args: readonly string[]): Promise<{ url: string; stop: () => void }> {

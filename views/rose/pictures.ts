@@ -22,3 +22,11 @@ export const pictures: { readonly [N in PictureName]: string } = Object.freeze({
   blushing,
   waiting,
 });
+
+/**
+ * Fetches her pictures before the screen shows: the one she first stands in
+ * is then at hand when she comes, instead of arriving a moment after her.
+ */
+export function fetchPicturesAhead(): void {
+  for (const address of Object.values(pictures)) new Image().src = address;
+}

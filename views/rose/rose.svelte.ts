@@ -43,6 +43,8 @@ export const PATIENCE_MS = 1500;
 
 /** The performance mark made when the screen's first reads have answered. */
 export const READS_DONE = 'rose: reads done';
+/** The performance mark made when the screen has first judged her log. */
+export const FIRST_JUDGED = 'rose: first judged';
 
 export class Rose {
   currentKey = $state<Key | null>(null);
@@ -72,12 +74,18 @@ export class Rose {
 
   readonly keys: readonly Key[] = $derived(this.currentKey === null ? [] : [this.currentKey, ...this.pastKeys]);
 
+  private everJudged = false;
+
   // Judging replays the whole log, so it is remembered for its inputs: it
   // runs again only when the log, the keys, the clock reading or the zone
   // change, however often the screen reads the rose while a pour ticks.
   private readonly judged = lastCall(
-    (care: readonly CareEvent[], key: Key, pastKeys: readonly Key[], clock: number, timeZone: string) =>
-      this.judge(care, [key, ...pastKeys], clock, timeZone),
+    (care: readonly CareEvent[], key: Key, pastKeys: readonly Key[], clock: number, timeZone: string) => {
+      const rose = this.judge(care, [key, ...pastKeys], clock, timeZone);
+      if (!this.everJudged) performance.mark(FIRST_JUDGED);
+      this.everJudged = true;
+      return rose;
+    },
   );
 
   // `.by` where the props given to the constructor are read: they are set
