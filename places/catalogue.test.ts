@@ -38,7 +38,7 @@ describe('normalize', () => {
   });
 
   test('the index normalises each piece as normalize does, a column at a time', () => {
-    for (const column of [data.names, data.alternates, data.regionNames, data.countryNames]) {
+    for (const column of [data.towns, data.placeRegions, data.countryNames]) {
       const pieces = column.split('\n').map((line) => line.split('|').map(normalize).join('|'));
       expect(normalizePieces(column).split('\n')).toEqual(pieces);
     }
