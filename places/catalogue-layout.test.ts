@@ -9,7 +9,7 @@ vi.setConfig({ testTimeout: 30_000 });
 
 const readBack = (tables: CatalogueTables) => {
   const layout = layCatalogue(tables);
-  return tablesOf(readCatalogue(layout), layout.towns);
+  return tablesOf(readCatalogue(layout));
 };
 
 describe('the catalogue the page reads', () => {

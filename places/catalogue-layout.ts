@@ -14,13 +14,15 @@
 //   in its country's list (nearly always 0).
 // - One line of text per town: the name, then each alternate name after a
 //   bar; an alternate that is the name without its accents is left empty.
+//   The few characters past Latin-1 are kept apart, so that the engine holds
+//   the text one byte a character and lower-cases it quickly.
 // - The catalogue order is not written: it is the falling population, then
 //   the root collation order of the names. Reading sorts by population and,
 //   among towns of one population, by the normalised name, which the search
 //   needs anyway and which nearly always agrees with the collation order; the
 //   few stretches where it does not are written out.
 
-import { normalizePieces } from './normalize';
+import { normalizePieces, withWide } from './normalize';
 
 /** One catalogue row; the row refers to its country and zone by index. */
 export type CatalogueRow = {
@@ -56,8 +58,13 @@ export type CatalogueLayout = {
   readonly placeRegions: string;
   /** How many towns each place has. */
   readonly placeTowns: string;
-  /** One line per town in stored order: the name, then "|" and each alternate name. */
+  /**
+   * One line per town in stored order: the name, then "|" and each alternate
+   * name; each code unit past Latin-1 is a stand-in (see normalize.ts).
+   */
   readonly towns: string;
+  /** The code units the stand-ins of the towns text stand for, in order. */
+  readonly townsWide: string;
   /** Per town in stored order: population in thousands. */
   readonly population: string;
   /** Per town in stored order: the position of its zone in its country's list. */
@@ -69,20 +76,26 @@ export type CatalogueLayout = {
   readonly orderFixes: string;
 };
 
-/** The catalogue read back: columns in catalogue order, each town's place in place order. */
+/**
+ * The catalogue read back. Towns stay in stored order; `order` gives the
+ * stored position of each row in catalogue order.
+ */
 export type CatalogueColumns = {
   readonly countries: readonly string[];
   readonly zones: readonly string[];
   readonly placeRegions: readonly string[];
   readonly placeCountry: Uint8Array;
-  /** Each row's stored position. */
-  readonly order: Uint16Array;
-  readonly names: readonly string[];
-  /** The names and the alternate names (joined by "|") as normalizePieces gives them; an empty alternate stands for the name. */
-  readonly normalNames: readonly string[];
-  readonly normalAlternates: readonly string[];
-  /** The normalised place texts, by place. */
+  /** The normalised place texts (region, a space, country), by place. */
   readonly normalPlaces: readonly string[];
+  /** Each catalogue row's stored position. */
+  readonly order: Uint16Array;
+  /** Each town's line of the towns text, split on first use. */
+  readonly lines: () => readonly string[];
+  /**
+   * Each town's line as normalizePieces gives it: the normalised name, then
+   * "|" and each normalised alternate name (an empty one stands for the name).
+   */
+  readonly normalLines: readonly string[];
   readonly place: Uint16Array;
   /** Hundredths of a degree. */
   readonly lat: Int16Array;
@@ -94,9 +107,21 @@ export type CatalogueColumns = {
 /** The name without its accents: what an empty alternate stands for. */
 export const withoutMarks = (name: string): string => name.normalize('NFD').replace(/\p{M}+/gu, '');
 
+/** How many leading code units of a key go into the number that is sorted, and how many values each may take. */
+const keyUnits = 3;
+const unitValues = 0x80;
+
 /**
  * Stored positions in catalogue order: falling population, then the sorting
- * key (code units), then the stored position; then the listed fixes.
+ * key (each town's normalised line, by code units), then the stored
+ * position; then the listed fixes.
+ *
+ * The engine's own numeric sort does nearly all of it: each town becomes one
+ * number made of its population, its key's first code units (those past
+ * ASCII counted as one value, the end of the key as 0) and its stored
+ * position. Only the few towns of one population whose keys begin alike are
+ * then sorted by their whole keys. This runs once, cold, so it keeps the
+ * work per town small.
  */
 export function catalogueOrder(
   population: Int32Array,
@@ -105,19 +130,34 @@ export function catalogueOrder(
 ): Uint16Array {
   const count = population.length;
   let most = 0;
-  for (let s = 0; s < count; s++) most = Math.max(most, population[s]);
-  // One number per town that the engine's numeric sort puts in order.
+  for (let s = 0; s < count; s++) if (population[s] > most) most = population[s];
+  const prefixes = unitValues ** keyUnits;
+  if ((most + 1) * prefixes * count > Number.MAX_SAFE_INTEGER) throw new Error('places: too many towns or people to sort');
   const sortable = new Float64Array(count);
-  for (let s = 0; s < count; s++) sortable[s] = (most - population[s]) * count + s;
+  for (let s = 0; s < count; s++) {
+    const key = keys[s];
+    // Past the end charCodeAt gives NaN, which | 0 makes 0.
+    const a = key.charCodeAt(0) | 0;
+    const b = key.charCodeAt(1) | 0;
+    const c = key.charCodeAt(2) | 0;
+    const prefix = ((a < unitValues ? a : unitValues - 1) * unitValues + (b < unitValues ? b : unitValues - 1)) * unitValues + (c < unitValues ? c : unitValues - 1);
+    sortable[s] = ((most - population[s]) * prefixes + prefix) * count + s;
+  }
   sortable.sort();
   const order = new Uint16Array(count);
-  for (let r = 0; r < count; r++) order[r] = sortable[r] % count;
-  const byKey = (a: number, b: number) => (keys[a] < keys[b] ? -1 : keys[a] > keys[b] ? 1 : a - b);
-  for (let start = 0, end = 0; start < count; start = end) {
-    const people = population[order[start]];
-    end = start + 1;
-    while (end < count && population[order[end]] === people) end++;
-    if (end - start > 1) order.set(Array.from(order.subarray(start, end)).sort(byKey), start);
+  const byKey = (x: number, y: number) => (keys[x] < keys[y] ? -1 : keys[x] > keys[y] ? 1 : x - y);
+  // Runs of towns whose numbers differ only in the stored position are sorted by whole keys.
+  let runStart = 0;
+  let runGroup = -1;
+  for (let r = 0; r <= count; r++) {
+    const s = r < count ? sortable[r] % count : 0;
+    const group = r < count ? sortable[r] - s : -1;
+    if (group !== runGroup) {
+      if (r - runStart > 1) order.set(Array.from(order.subarray(runStart, r)).sort(byKey), runStart);
+      runStart = r;
+      runGroup = group;
+    }
+    if (r < count) order[r] = s;
   }
   for (const [at, ...stored] of fixes) order.set(stored, at);
   return order;
@@ -125,22 +165,21 @@ export function catalogueOrder(
 
 const parse = (json: string): number[] => JSON.parse(json);
 
-/** The generated module's texts as columns in catalogue order. */
+/** The generated module's texts as columns. */
 export function readCatalogue(layout: CatalogueLayout): CatalogueColumns {
   const countryPlaces = parse(layout.countryPlaces);
   const placeTowns = parse(layout.placeTowns);
   const countryZones: number[][] = JSON.parse(layout.countryZones);
-  const storedPopulation = Int32Array.from(parse(layout.population));
+  const population = Int32Array.from(parse(layout.population));
   const zoneColumn = parse(layout.zoneColumn);
   const latSteps = parse(layout.latSteps);
   const lonSteps = parse(layout.lonSteps);
-  const count = storedPopulation.length;
+  const count = population.length;
 
-  // Stored order first: each town's place, position and zone.
-  const storedPlace = new Uint16Array(count);
-  const storedLat = new Int16Array(count);
-  const storedLon = new Int16Array(count);
-  const storedZone = new Uint16Array(count);
+  const place = new Uint16Array(count);
+  const lat = new Int16Array(count);
+  const lon = new Int16Array(count);
+  const zone = new Uint16Array(count);
   const placeCountry = new Uint8Array(placeTowns.length);
   for (let country = 0, p = 0, s = 0; country < countryPlaces.length; country++) {
     const zones = countryZones[country];
@@ -148,78 +187,46 @@ export function readCatalogue(layout: CatalogueLayout): CatalogueColumns {
     let firstLon = 0;
     for (const end = p + countryPlaces[country]; p < end; p++) {
       placeCountry[p] = country;
-      let lat = firstLat;
-      let lon = firstLon;
+      let latHere = firstLat;
+      let lonHere = firstLon;
       for (let k = 0; k < placeTowns[p]; k++, s++) {
-        lat += latSteps[s];
-        lon += lonSteps[s];
+        latHere += latSteps[s];
+        lonHere += lonSteps[s];
         if (k === 0) {
-          firstLat = lat;
-          firstLon = lon;
+          firstLat = latHere;
+          firstLon = lonHere;
         }
-        storedPlace[s] = p;
-        storedLat[s] = lat;
-        storedLon[s] = lon;
-        storedZone[s] = zones[zoneColumn[s]];
+        place[s] = p;
+        lat[s] = latHere;
+        lon[s] = lonHere;
+        zone[s] = zones[zoneColumn[s]];
       }
     }
   }
 
-  // The whole text is normalised in one pass; lines split at their first bar.
-  const runs = new Map<string, string>();
-  const lines = layout.towns.split('\n');
-  const normalLines = normalizePieces(layout.towns, runs).split('\n');
-  const storedKeys = new Array<string>(count);
-  for (let s = 0; s < count; s++) {
-    const line = normalLines[s];
-    const bar = line.indexOf('|');
-    storedKeys[s] = bar < 0 ? line : line.slice(0, bar);
-  }
-  const order = catalogueOrder(storedPopulation, storedKeys, JSON.parse(layout.orderFixes));
-
-  const names = new Array<string>(count);
-  const normalNames = new Array<string>(count);
-  const normalAlternates = new Array<string>(count);
-  const place = new Uint16Array(count);
-  const lat = new Int16Array(count);
-  const lon = new Int16Array(count);
-  const zone = new Uint16Array(count);
-  const population = new Int32Array(count);
-  for (let r = 0; r < count; r++) {
-    const s = order[r];
-    const line = lines[s];
-    const bar = line.indexOf('|');
-    names[r] = bar < 0 ? line : line.slice(0, bar);
-    const normal = normalLines[s];
-    const normalBar = normal.indexOf('|');
-    normalNames[r] = storedKeys[s];
-    normalAlternates[r] = normalBar < 0 ? '' : normal.slice(normalBar + 1);
-    place[r] = storedPlace[s];
-    lat[r] = storedLat[s];
-    lon[r] = storedLon[s];
-    zone[r] = storedZone[s];
-    population[r] = storedPopulation[s];
-  }
+  // The whole text is normalised in one pass, not line by line.
+  const normalLines = normalizePieces(layout.towns, layout.townsWide).split('\n');
+  const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
 
   const countries = layout.countryNames.split('\n');
-  const placeRegions = layout.placeRegions.split('\n');
-  const normalRegions = normalizePieces(layout.placeRegions, runs).split('\n');
-  const normalCountries = normalizePieces(layout.countryNames, runs).split('\n');
-  const normalPlaces = normalRegions.map((region, p) => {
-    const country = normalCountries[placeCountry[p]];
-    return region === '' ? country : country === '' ? region : `${region} ${country}`;
-  });
+  const normalCountries = normalizePieces(layout.countryNames).split('\n');
+  const normalPlaces = normalizePieces(layout.placeRegions)
+    .split('\n')
+    .map((region, p) => {
+      const country = normalCountries[placeCountry[p]];
+      return region === '' ? country : country === '' ? region : `${region} ${country}`;
+    });
+  let lines: string[] | undefined;
 
   return {
     countries,
     zones: layout.zoneNames.split('\n'),
-    placeRegions,
+    placeRegions: layout.placeRegions.split('\n'),
     placeCountry,
-    order,
-    names,
-    normalNames,
-    normalAlternates,
     normalPlaces,
+    order,
+    lines: () => (lines ??= withWide(layout.towns, layout.townsWide).split('\n')),
+    normalLines,
     place,
     lat,
     lon,
@@ -228,21 +235,21 @@ export function readCatalogue(layout: CatalogueLayout): CatalogueColumns {
   };
 }
 
-/** The columns and the towns text as the catalogue's three tables. */
-export function tablesOf(c: CatalogueColumns, towns: string): CatalogueTables {
-  const lines = towns.split('\n');
-  const rows = Array.from(c.order, (s, r): CatalogueRow => {
+/** The columns as the catalogue's three tables. */
+export function tablesOf(c: CatalogueColumns): CatalogueTables {
+  const lines = c.lines();
+  const rows = Array.from(c.order, (s): CatalogueRow => {
     const [name, ...alternates] = lines[s].split('|');
     const plain = withoutMarks(name);
     return {
       name,
       alternates: alternates.map((alternate) => (alternate === '' ? plain : alternate)).join('|'),
-      region: c.placeRegions[c.place[r]],
-      country: c.placeCountry[c.place[r]],
-      lat: c.lat[r] / 100,
-      lon: c.lon[r] / 100,
-      zone: c.zone[r],
-      population: c.population[r],
+      region: c.placeRegions[c.place[s]],
+      country: c.placeCountry[c.place[s]],
+      lat: c.lat[s] / 100,
+      lon: c.lon[s] / 100,
+      zone: c.zone[s],
+      population: c.population[s],
     };
   });
   return { countries: c.countries, zones: c.zones, rows };

@@ -21,7 +21,7 @@ let tables: CatalogueTables | undefined;
 
 /** The catalogue's three tables, as rows; for checks and tools rather than the page. */
 export function catalogueTables(): CatalogueTables {
-  tables ??= tablesOf(decode(), data.towns);
+  tables ??= tablesOf(decode());
   return tables;
 }
 
@@ -30,18 +30,22 @@ export function catalogueTables(): CatalogueTables {
 
 const towns: Town[] = [];
 
+/** The town of catalogue row `i`. */
 function townAt(i: number): Town {
   let town = towns[i];
   if (!town) {
     const c = decode();
-    const place = c.place[i];
+    const s = c.order[i];
+    const line = c.lines()[s];
+    const bar = line.indexOf('|');
+    const place = c.place[s];
     town = Object.freeze({
-      name: c.names[i],
+      name: bar < 0 ? line : line.slice(0, bar),
       region: c.placeRegions[place],
       country: c.countries[c.placeCountry[place]] ?? '',
-      lat: c.lat[i] / 100,
-      lon: c.lon[i] / 100,
-      timeZone: c.zones[c.zone[i]] ?? 'UTC',
+      lat: c.lat[s] / 100,
+      lon: c.lon[s] / 100,
+      timeZone: c.zones[c.zone[s]] ?? 'UTC',
     });
     towns[i] = town;
   }
@@ -50,7 +54,7 @@ function townAt(i: number): Town {
 
 /** Every town, in catalogue order (population, largest first). */
 export function allTowns(): Town[] {
-  const count = decode().names.length;
+  const count = decode().order.length;
   const all = new Array<Town>(count);
   for (let i = 0; i < count; i++) all[i] = townAt(i);
   return all;
@@ -60,15 +64,17 @@ export function allTowns(): Town[] {
 // Search
 
 type SearchIndex = {
-  /** Normalised names. */
-  readonly names: readonly string[];
+  /** Each catalogue row's stored position: the lists below are in stored order. */
+  readonly order: Uint16Array;
   /**
-   * Each row's normalised alternate names, joined by "|" (no normalised text
-   * holds one). An empty alternate stands for the name, which ranks first.
+   * Each town's normalised name, then "|" and each normalised alternate name
+   * (no normalised text holds a bar). An empty alternate stands for the name,
+   * which ranks first.
    */
-  readonly alternates: readonly string[];
-  /** The normalised region, a space and the country name. */
-  readonly places: readonly string[];
+  readonly lines: readonly string[];
+  /** Each town's place, and the place texts: the normalised region, a space and the country name. */
+  readonly place: Uint16Array;
+  readonly placeTexts: readonly string[];
 };
 
 let searchIndex: SearchIndex | undefined;
@@ -77,28 +83,32 @@ let searchIndex: SearchIndex | undefined;
 export function buildSearchIndex(): SearchIndex {
   if (searchIndex) return searchIndex;
   const c = decode();
-  const places = new Array<string>(c.place.length);
-  for (let i = 0; i < places.length; i++) places[i] = c.normalPlaces[c.place[i]];
-  searchIndex = { names: c.normalNames, alternates: c.normalAlternates, places };
+  searchIndex = { order: c.order, lines: c.normalLines, place: c.place, placeTexts: c.normalPlaces };
   return searchIndex;
 }
 
 const noMatch = -1;
+const bar = 0x7c;
 
-/** The rank of one row against a normalised query: 0 best, 4 worst, -1 no match. */
-function rank(name: string, alternates: string, q: Query): number {
-  if (name.startsWith(q.text)) return name.length === q.text.length ? 0 : 1;
-  if (name.includes(q.spaced)) return 2;
-  if (!alternates.includes(q.text)) return noMatch;
-  if (
-    alternates === q.text ||
-    alternates.startsWith(q.barAfter) ||
-    alternates.endsWith(q.barBefore) ||
-    alternates.includes(q.barsAround)
-  ) {
-    return 3;
+/**
+ * The rank of one town's normalised line against a normalised query: 0 best,
+ * 4 worst, -1 no match. The name is the line up to its first bar; each
+ * alternate name follows a bar of its own.
+ */
+function rank(line: string, q: Query): number {
+  const at = line.indexOf(q.text);
+  if (at < 0) return noMatch;
+  if (at === 0) {
+    // Past the end, charCodeAt gives NaN.
+    const after = line.charCodeAt(q.text.length);
+    return after === bar || after !== after ? 0 : 1;
   }
-  if (alternates.startsWith(q.text) || alternates.includes(q.barBefore) || alternates.includes(q.spaced)) return 4;
+  const nameEnd = line.indexOf('|');
+  const spaced = line.indexOf(q.spaced);
+  if (spaced >= 0 && (nameEnd < 0 || spaced < nameEnd)) return 2;
+  if (nameEnd < 0) return noMatch;
+  if (line.includes(q.barsAround, nameEnd) || line.endsWith(q.barBefore)) return 3;
+  if (line.includes(q.barBefore, nameEnd) || spaced > nameEnd) return 4;
   return noMatch;
 }
 
@@ -106,7 +116,6 @@ type Query = {
   readonly text: string;
   readonly spaced: string;
   readonly barBefore: string;
-  readonly barAfter: string;
   readonly barsAround: string;
 };
 
@@ -126,22 +135,22 @@ export function searchTowns(text: string, limit = 8): Town[] {
     text: query,
     spaced: ' ' + query,
     barBefore: '|' + query,
-    barAfter: query + '|',
     barsAround: '|' + query + '|',
   };
 
-  const { names, alternates, places } = buildSearchIndex();
+  const { order, lines, place, placeTexts } = buildSearchIndex();
   // One list per rank, each filled in catalogue order: read one after the
   // other they give the matches sorted by rank, then by population.
   const byRank: number[][] = [[], [], [], [], []];
-  for (let i = 0; i < names.length; i++) {
-    const r = rank(names[i], alternates[i], q);
+  for (let i = 0; i < order.length; i++) {
+    const s = order[i];
+    const r = rank(lines[s], q);
     if (r === noMatch) continue;
     if (filter !== '') {
       // A word of the place text begins with the filter's first word, or the
       // place text holds the whole filter.
-      const place = places[i];
-      if (!place.startsWith(filterWord) && !place.includes(spacedFilterWord) && !place.includes(filter)) continue;
+      const text = placeTexts[place[s]];
+      if (!text.startsWith(filterWord) && !text.includes(spacedFilterWord) && !text.includes(filter)) continue;
     }
     byRank[r].push(i);
   }

@@ -28,20 +28,40 @@ function normalizeRun(run: string, cache: Map<string, string>): string {
 }
 
 /**
+ * Stands in a text for each code unit past Latin-1, which is kept apart in
+ * order: a text of Latin-1 alone is held one byte a character, and engines
+ * lower-case and search such text several times faster.
+ */
+export const wideStandIn = '\x80';
+
+/** The text with each stand-in replaced by the next of `wide`'s code units, in order. */
+export function withWide(text: string, wide: string): string {
+  let next = 0;
+  return wide === '' ? text : text.replace(/\x80/g, () => wide[next++]);
+}
+
+/**
  * normalize() of every piece of a text whose pieces are separated by "\n" or
- * "|", a whole column at a time rather than one call per piece.
+ * "|", a whole column at a time rather than one call per piece. `wide` holds
+ * the code units the text's stand-ins stand for.
  *
  * Most of the catalogue is ASCII, which needs only lower-casing and plain
  * patterns; the Unicode steps run only on the runs of other characters,
  * which makes the index build about twice as fast. Lower-casing the whole
  * text first changes nothing: marks are skipped when the case of a letter
  * depends on its neighbours, and the separators are neither marks nor cased.
+ * The code units a stand-in holds the place of are lower-cased with their
+ * run, after the marks are gone, as normalize() does.
  * A test holds the result against normalize() for every piece of the catalogue.
  */
-export function normalizePieces(text: string, cache = new Map<string, string>()): string {
+export function normalizePieces(text: string, wide = ''): string {
+  const cache = new Map<string, string>();
+  let next = 0;
   const spaced = text
     .toLowerCase()
-    .replace(/[^\x00-\x7f]+/g, (run) => normalizeRun(run, cache))
+    .replace(/[^\x00-\x7f]+/g, (run) =>
+      normalizeRun(run.includes(wideStandIn) ? run.replace(/\x80/g, () => wide[next++]) : run, cache),
+    )
     // What is left to clear is ASCII: runs of anything but a-z, 0-9 and the
     // separators (and the spaces normalizeRun made) become one space.
     .replace(/[^a-z0-9\n|\x80-\uffff]+/g, ' ')

@@ -10,7 +10,7 @@ import {
   type CatalogueRow,
   type CatalogueTables,
 } from '../../places/catalogue-layout';
-import { normalizePieces } from '../../places/normalize';
+import { normalizePieces, wideStandIn } from '../../places/normalize';
 
 const byCodeUnits = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 const hundredths = (degrees: number) => Math.round(degrees * 100);
@@ -68,8 +68,12 @@ export function layCatalogue(tables: CatalogueTables): CatalogueLayout {
   if (blank) throw new Error(`places: an alternate name of ${blank.name} has no letter or digit`);
 
   // The stretches where the reading's sort errs are written out.
+  const text = stored.map((i) => line(rows[i])).join('\n');
+  if (text.includes(wideStandIn)) throw new Error('places: a town name holds the stand-in character');
+  const townsWide = text.replace(/[\x00-\xff]+/g, '');
+  const towns = text.replace(/[^\x00-\xff]/g, wideStandIn);
   const population = stored.map((i) => rows[i].population);
-  const keys = normalizePieces(stored.map((i) => rows[i].name).join('\n')).split('\n');
+  const keys = normalizePieces(towns, townsWide).split('\n');
   const sorted = catalogueOrder(Int32Array.from(population), keys, []);
   const storedAt = new Map(stored.map((i, s) => [i, s]));
   const orderFixes: number[][] = [];
@@ -89,7 +93,8 @@ export function layCatalogue(tables: CatalogueTables): CatalogueLayout {
     countryPlaces: json(countryPlaces),
     placeRegions: placeRegions.join('\n'),
     placeTowns: json(townsOf.map((towns) => towns.length)),
-    towns: stored.map((i) => line(rows[i])).join('\n'),
+    towns,
+    townsWide,
     population: json(population),
     zoneColumn: json(zoneColumn),
     latSteps: json(latSteps),
@@ -97,7 +102,7 @@ export function layCatalogue(tables: CatalogueTables): CatalogueLayout {
     orderFixes: json(orderFixes),
   };
 
-  const back = tablesOf(readCatalogue(layout), layout.towns);
+  const back = tablesOf(readCatalogue(layout));
   const differs = rows.findIndex((r, i) => JSON.stringify(r) !== JSON.stringify(back.rows[i]));
   if (differs >= 0 || back.rows.length !== rows.length || json(back.countries) !== json(countries) || json(back.zones) !== json(zones)) {
     throw new Error(`places: the laid-out catalogue reads back differently at row ${differs + 1}`);
