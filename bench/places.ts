@@ -312,6 +312,11 @@ async function main(): Promise<void> {
       console.log('\nChromium: /usr/bin/chromium is missing; skipped');
     }
     reportSearches('Node, this tree', node[trees.length - 1]);
+    if (other) {
+      const digests = node.map((runs) => runs[0].searches.map((q) => q.digest).join());
+      const same = digests[0] === digests[1];
+      console.log(`\nevery match of every search the same as ${other.tree.label}'s: ${same ? 'yes' : 'NO'}   (target: yes)`);
+    }
   } finally {
     other?.remove();
   }
