@@ -85,8 +85,8 @@ export type CatalogueColumns = {
   readonly zones: readonly string[];
   readonly placeRegions: readonly string[];
   readonly placeCountry: Uint8Array;
-  /** The normalised place texts (region, a space, country), by place. */
-  readonly normalPlaces: readonly string[];
+  /** The normalised place texts (region, a space, country), by place, made on first use: only a place filter needs them. */
+  readonly normalPlaces: () => readonly string[];
   /** Each catalogue row's stored position. */
   readonly order: Uint16Array;
   /** Each town's line of the towns text, split on first use. */
@@ -209,13 +209,18 @@ export function readCatalogue(layout: CatalogueLayout): CatalogueColumns {
   const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
 
   const countries = layout.countryNames.split('\n');
-  const normalCountries = normalizePieces(layout.countryNames).split('\n');
-  const normalPlaces = normalizePieces(layout.placeRegions)
-    .split('\n')
-    .map((region, p) => {
-      const country = normalCountries[placeCountry[p]];
-      return region === '' ? country : country === '' ? region : `${region} ${country}`;
-    });
+  let places: string[] | undefined;
+  const normalPlaces = () => {
+    if (places) return places;
+    const normalCountries = normalizePieces(layout.countryNames).split('\n');
+    places = normalizePieces(layout.placeRegions)
+      .split('\n')
+      .map((region, p) => {
+        const country = normalCountries[placeCountry[p]];
+        return region === '' ? country : country === '' ? region : `${region} ${country}`;
+      });
+    return places;
+  };
   let lines: string[] | undefined;
 
   return {

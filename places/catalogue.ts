@@ -74,7 +74,7 @@ type SearchIndex = {
   readonly lines: readonly string[];
   /** Each town's place, and the place texts: the normalised region, a space and the country name. */
   readonly place: Uint16Array;
-  readonly placeTexts: readonly string[];
+  readonly placeTexts: () => readonly string[];
 };
 
 let searchIndex: SearchIndex | undefined;
@@ -138,7 +138,8 @@ export function searchTowns(text: string, limit = 8): Town[] {
     barsAround: '|' + query + '|',
   };
 
-  const { order, lines, place, placeTexts } = buildSearchIndex();
+  const { order, lines, place, placeTexts: places } = buildSearchIndex();
+  const placeTexts = filter === '' ? [] : places();
   // One list per rank, each filled in catalogue order: read one after the
   // other they give the matches sorted by rank, then by population.
   const byRank: number[][] = [[], [], [], [], []];
