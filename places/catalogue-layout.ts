@@ -18,9 +18,9 @@
 //   the text one byte a character and lower-cases it quickly.
 // - The catalogue order is not written: it is the falling population, then
 //   the root collation order of the names. Reading sorts by population and,
-//   among towns of one population, by the normalised name, which the search
-//   needs anyway and which nearly always agrees with the collation order; the
-//   few stretches where it does not are written out.
+//   among towns of one population, by the normalised line (name first),
+//   which the search needs anyway and which nearly always agrees with the
+//   collation order; the few stretches where it does not are written out.
 
 import { normalizePieces, withWide } from './normalize';
 
@@ -107,21 +107,15 @@ export type CatalogueColumns = {
 /** The name without its accents: what an empty alternate stands for. */
 export const withoutMarks = (name: string): string => name.normalize('NFD').replace(/\p{M}+/gu, '');
 
-/** How many leading code units of a key go into the number that is sorted, and how many values each may take. */
-const keyUnits = 3;
-const unitValues = 0x80;
-
 /**
  * Stored positions in catalogue order: falling population, then the sorting
  * key (each town's normalised line, by code units), then the stored
  * position; then the listed fixes.
  *
- * The engine's own numeric sort does nearly all of it: each town becomes one
- * number made of its population, its key's first code units (those past
- * ASCII counted as one value, the end of the key as 0) and its stored
- * position. Only the few towns of one population whose keys begin alike are
- * then sorted by their whole keys. This runs once, cold, so it keeps the
- * work per town small.
+ * This runs once, cold, so it keeps the work per town small: the engine's
+ * own numeric sort orders the towns by population (one number per town,
+ * its population and stored position), and only towns of one population
+ * are then compared by their keys.
  */
 export function catalogueOrder(
   population: Int32Array,
@@ -131,31 +125,20 @@ export function catalogueOrder(
   const count = population.length;
   let most = 0;
   for (let s = 0; s < count; s++) if (population[s] > most) most = population[s];
-  const prefixes = unitValues ** keyUnits;
-  if ((most + 1) * prefixes * count > Number.MAX_SAFE_INTEGER) throw new Error('places: too many towns or people to sort');
   const sortable = new Float64Array(count);
-  for (let s = 0; s < count; s++) {
-    const key = keys[s];
-    // Past the end charCodeAt gives NaN, which | 0 makes 0.
-    const a = key.charCodeAt(0) | 0;
-    const b = key.charCodeAt(1) | 0;
-    const c = key.charCodeAt(2) | 0;
-    const prefix = ((a < unitValues ? a : unitValues - 1) * unitValues + (b < unitValues ? b : unitValues - 1)) * unitValues + (c < unitValues ? c : unitValues - 1);
-    sortable[s] = ((most - population[s]) * prefixes + prefix) * count + s;
-  }
+  for (let s = 0; s < count; s++) sortable[s] = (most - population[s]) * count + s;
   sortable.sort();
   const order = new Uint16Array(count);
   const byKey = (x: number, y: number) => (keys[x] < keys[y] ? -1 : keys[x] > keys[y] ? 1 : x - y);
-  // Runs of towns whose numbers differ only in the stored position are sorted by whole keys.
   let runStart = 0;
-  let runGroup = -1;
+  let runPopulation = -1;
   for (let r = 0; r <= count; r++) {
     const s = r < count ? sortable[r] % count : 0;
-    const group = r < count ? sortable[r] - s : -1;
-    if (group !== runGroup) {
+    const people = r < count ? population[s] : -1;
+    if (people !== runPopulation) {
       if (r - runStart > 1) order.set(Array.from(order.subarray(runStart, r)).sort(byKey), runStart);
       runStart = r;
-      runGroup = group;
+      runPopulation = people;
     }
     if (r < count) order[r] = s;
   }

@@ -63,8 +63,9 @@ export function normalizePieces(text: string, wide = ''): string {
       normalizeRun(run.includes(wideStandIn) ? run.replace(/\x80/g, () => wide[next++]) : run, cache),
     )
     // What is left to clear is ASCII: runs of anything but a-z, 0-9 and the
-    // separators (and the spaces normalizeRun made) become one space.
-    .replace(/[^a-z0-9\n|\x80-\uffff]+/g, ' ')
+    // separators (and the spaces normalizeRun made) become one space. A
+    // single space, by far the most common run, is passed over as it stands.
+    .replace(/ *[^a-z0-9 \n|\x80-\uffff][^a-z0-9\n|\x80-\uffff]*| {2,}/g, ' ')
     // Each piece loses the single space at either end (rare: one pass finds them).
     .replace(/ [\n|] ?|[\n|] /g, (edge) => edge.replaceAll(' ', ''));
   const start = spaced.startsWith(' ') ? 1 : 0;
