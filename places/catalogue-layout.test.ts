@@ -58,10 +58,14 @@ describe('the layout', () => {
         row('al Khums', { region: 'South', lat: 1, lon: -1.02, population: 0 }),
         row('Ålesund', { region: 'North', lat: 3, lon: 3, population: 0 }),
         row('Alesund', { alternates: 'Ålesund', country: 1, lat: -3, lon: -3, zone: 2, population: 0 }),
+        // Letters past Latin-1 are kept apart from the text and put back in order.
+        row('Łódź', { alternates: 'Lodz|Thành phố Łódź|Łodzia', region: 'Łódzkie', country: 1, lat: 51.77, lon: 19.46, zone: 2, population: 7 }),
+        row('Huế', { alternates: 'Hue|Thành phố Huế', region: 'Thừa Thiên–Huế', country: 1, lat: 16.47, lon: 107.58, zone: 2, population: 0 }),
       ].sort((a, b) => b.population - a.population || collator.compare(a.name, b.name)),
     };
     // Some of the order is written out rather than sorted.
     expect(layCatalogue(tables).orderFixes).not.toBe('[]');
+    expect(layCatalogue(tables).townsWide).not.toBe('');
     expect(readBack(tables)).toEqual(tables);
   });
 
