@@ -105,8 +105,11 @@ const ms = (value: number) => `${value.toFixed(2)} ms`;
 
 function reportIndex(label: string, samples: readonly Sample[]): void {
   const index = samples.map((s) => s.indexMs);
+  // The first search after the build gives out its first towns, which may finish decoding them.
+  const first = samples.map((s) => s.searches[0].coldMs);
   console.log(
-    `  ${label.padEnd(24)} best ${ms(Math.min(...index))}, median ${ms(median(index))}, worst ${ms(Math.max(...index))}   (target ≤ ${targets.indexMs} ms)`,
+    `  ${label.padEnd(24)} best ${ms(Math.min(...index))}, median ${ms(median(index))}, worst ${ms(Math.max(...index))}   (target ≤ ${targets.indexMs} ms);` +
+      ` then the first search ${JSON.stringify(typing[0])}: median ${ms(median(first))}`,
   );
 }
 
