@@ -10,8 +10,9 @@
 //   Latitude and longitude are in hundredths of a degree, each written as
 //   the step from the town before in its place; a place's first town steps
 //   from the first town of the place before it in the same country.
-// - Zones: each country's zones once; a town gives the position of its zone
-//   in its country's list (nearly always 0).
+// - Zones: each country's zones once; a place's first town gives the
+//   position of its zone in its country's list, the towns after it mostly
+//   just that they share the zone of the town before.
 // - One line of text per town: the name, then each alternate name after a
 //   bar; an alternate that is the name without its accents is left empty.
 //   The few characters past Latin-1 are kept apart, so that the engine holds
@@ -67,7 +68,11 @@ export type CatalogueLayout = {
   readonly townsWide: string;
   /** Per town in stored order: population in thousands. */
   readonly population: string;
-  /** Per town in stored order: the position of its zone in its country's list. */
+  /**
+   * Per town in stored order: for a place's first town, the position of its
+   * zone in its country's list; for the others, 0 for the zone of the town
+   * before, else that position plus one.
+   */
   readonly zoneColumn: string;
   /** Per town in stored order: latitude and longitude steps, in hundredths of a degree. */
   readonly latSteps: string;
@@ -182,7 +187,8 @@ export function readCatalogue(layout: CatalogueLayout): CatalogueColumns {
         place[s] = p;
         lat[s] = latHere;
         lon[s] = lonHere;
-        zone[s] = zones[zoneColumn[s]];
+        const z = zoneColumn[s];
+        zone[s] = k === 0 ? zones[z] : z === 0 ? zone[s - 1] : zones[z - 1];
       }
     }
   }

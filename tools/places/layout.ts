@@ -58,7 +58,8 @@ export function layCatalogue(tables: CatalogueTables): CatalogueLayout {
         before = here;
         const list = countryZones[country];
         if (!list.includes(rows[i].zone)) list.push(rows[i].zone);
-        zoneColumn.push(list.indexOf(rows[i].zone));
+        const position = list.indexOf(rows[i].zone);
+        zoneColumn.push(k === 0 ? position : rows[i].zone === rows[townsOf[place][k - 1]].zone ? 0 : position + 1);
       }
     }
   }
