@@ -87,15 +87,16 @@ export function layCatalogue(tables: CatalogueTables): CatalogueLayout {
   }
 
   const json = (values: unknown) => JSON.stringify(values);
+  // The texts first, then the numbers: of the orders tried, Brotli packs this one smallest.
   const layout: CatalogueLayout = {
+    towns,
+    townsWide,
+    placeRegions: placeRegions.join('\n'),
     countryNames: countries.join('\n'),
     zoneNames: zones.join('\n'),
     countryZones: json(countryZones),
     countryPlaces: json(countryPlaces),
-    placeRegions: placeRegions.join('\n'),
     placeTowns: json(townsOf.map((towns) => towns.length)),
-    towns,
-    townsWide,
     population: json(population),
     zoneColumn: json(zoneColumn),
     latSteps: json(latSteps),
