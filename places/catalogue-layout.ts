@@ -23,7 +23,7 @@
 //   which the search needs anyway and which nearly always agrees with the
 //   collation order; the few stretches where it does not are written out.
 
-import { normalizePieces, withWide } from './normalize';
+import { normalizePieces, wideStandIn, withWide } from './normalize';
 
 /** One catalogue row; the row refers to its country and zone by index. */
 export type CatalogueRow = {
@@ -94,8 +94,8 @@ export type CatalogueColumns = {
   readonly normalPlaces: () => readonly string[];
   /** Each catalogue row's stored position. */
   readonly order: Uint16Array;
-  /** Each town's line of the towns text, split on first use. */
-  readonly lines: () => readonly string[];
+  /** A town's line as written (the stand-ins put back), by stored position. */
+  readonly line: (stored: number) => string;
   /**
    * Each town's line as normalizePieces gives it: the normalised name, then
    * "|" and each normalised alternate name (an empty one stands for the name).
@@ -210,7 +210,22 @@ export function readCatalogue(layout: CatalogueLayout): CatalogueColumns {
       });
     return places;
   };
+  // A town's line as written, made when a town is given out: the text is cut
+  // into lines, and each line's first stand-in counted, on first use.
   let lines: string[] | undefined;
+  let wideBefore: Int32Array | undefined;
+  const line = (stored: number): string => {
+    if (!lines || !wideBefore) {
+      lines = layout.towns.split('\n');
+      wideBefore = new Int32Array(count);
+      for (let s = 0, next = 0; s < count; s++) {
+        wideBefore[s] = next;
+        for (let at = lines[s].indexOf(wideStandIn); at >= 0; at = lines[s].indexOf(wideStandIn, at + 1)) next++;
+      }
+    }
+    const text = lines[stored];
+    return text.includes(wideStandIn) ? withWide(text, layout.townsWide.slice(wideBefore[stored])) : text;
+  };
 
   return {
     countries,
@@ -219,7 +234,7 @@ export function readCatalogue(layout: CatalogueLayout): CatalogueColumns {
     placeCountry,
     normalPlaces,
     order,
-    lines: () => (lines ??= withWide(layout.towns, layout.townsWide).split('\n')),
+    line,
     normalLines,
     place,
     lat,
@@ -231,9 +246,8 @@ export function readCatalogue(layout: CatalogueLayout): CatalogueColumns {
 
 /** The columns as the catalogue's three tables. */
 export function tablesOf(c: CatalogueColumns): CatalogueTables {
-  const lines = c.lines();
   const rows = Array.from(c.order, (s): CatalogueRow => {
-    const [name, ...alternates] = lines[s].split('|');
+    const [name, ...alternates] = c.line(s).split('|');
     const plain = withoutMarks(name);
     return {
       name,

@@ -36,7 +36,7 @@ function townAt(i: number): Town {
   if (!town) {
     const c = decode();
     const s = c.order[i];
-    const line = c.lines()[s];
+    const line = c.line(s);
     const bar = line.indexOf('|');
     const place = c.place[s];
     town = Object.freeze({
