@@ -1,19 +1,33 @@
 // The town catalogue: how long the first search's index build takes, how long
-// each search takes while the player types, and how big the chunk is.
+// each search takes while the player types, how much the page keeps once it
+// is built, and how big the chunk is.
 //
-//   npx tsx bench/places.ts
+//   npx tsx bench/places.ts                  this tree
+//   npx tsx bench/places.ts --against main   this tree and another commit's, side by side
 //
 // The index is built once per page, cold, so its time is taken in fresh
-// processes (and fresh Chromium pages), several times over. Searches are
-// taken in the same process, the first time cold and then warm.
+// processes (and fresh Chromium pages), several times over, the two trees
+// taking turns. Searches are taken in the same process, the first time cold
+// and then warm.
 
-import { execFileSync } from 'node:child_process';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { execFileSync, execSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants } from 'node:zlib';
 
 const root = fileURLToPath(new URL('../', import.meta.url));
-const catalogueEntry = `${root}places/catalogue.ts`;
+
+/** Targets, each printed beside its figure. */
+const targets = {
+  indexMs: 50,
+  searchMs: 5,
+  chunkBytes: 110_000,
+} as const;
+
+/** A tree whose catalogue is measured: this one, or another commit's places/ and model/. */
+type Tree = { readonly label: string; readonly entry: string };
 
 /** What the player might type, key by key, and a few other searches. */
 const typing = [
@@ -44,7 +58,14 @@ const warmRounds = 50;
 
 type Sample = {
   readonly indexMs: number;
-  readonly searches: readonly { readonly text: string; readonly matches: number; readonly coldMs: number; readonly warmMs: readonly number[] }[];
+  readonly searches: readonly {
+    readonly text: string;
+    readonly matches: number;
+    /** A digest of every match, in order, to hold two trees' answers against each other. */
+    readonly digest: number;
+    readonly coldMs: number;
+    readonly warmMs: readonly number[];
+  }[];
 };
 
 type CatalogueApi = {
@@ -67,7 +88,10 @@ function measure(api: CatalogueApi, texts: readonly string[], rounds: number): S
       api.searchTowns(text);
       warmMs.push(performance.now() - s);
     }
-    return { text, matches: api.searchTowns(text, Infinity).length, coldMs, warmMs };
+    const all = JSON.stringify(api.searchTowns(text, Infinity));
+    let digest = 0x811c9dc5;
+    for (let i = 0; i < all.length; i++) digest = Math.imul(digest ^ all.charCodeAt(i), 0x01000193) >>> 0;
+    return { text, matches: api.searchTowns(text, Infinity).length, digest, coldMs, warmMs };
   });
   return { indexMs, searches };
 }
@@ -79,13 +103,18 @@ const median = (values: readonly number[]) => {
 };
 const ms = (value: number) => `${value.toFixed(2)} ms`;
 
-function report(label: string, samples: readonly Sample[]): void {
+function reportIndex(label: string, samples: readonly Sample[]): void {
   const index = samples.map((s) => s.indexMs);
-  console.log(`\n${label}: index build (decode + normalise), ${samples.length} cold runs`);
+  // The first search after the build gives out its first towns, which may finish decoding them.
+  const first = samples.map((s) => s.searches[0].coldMs);
   console.log(
-    `  best ${ms(Math.min(...index))}, median ${ms(median(index))}, worst ${ms(Math.max(...index))}   (target < 50 ms)`,
+    `  ${label.padEnd(24)} best ${ms(Math.min(...index))}, median ${ms(median(index))}, worst ${ms(Math.max(...index))}   (target ≤ ${targets.indexMs} ms);` +
+      ` then the first search ${JSON.stringify(typing[0])}: median ${ms(median(first))}`,
   );
-  console.log(`${label}: searches, ${samples.length} runs; first = cold, then ${warmRounds} warm each`);
+}
+
+function reportSearches(label: string, samples: readonly Sample[]): void {
+  console.log(`\n${label}: searches, ${samples.length} runs; first = cold, then ${warmRounds} warm each`);
   console.log(`  ${'text'.padEnd(16)} ${'matches'.padStart(7)} ${'first med'.padStart(10)} ${'first worst'.padStart(12)} ${'warm med'.padStart(10)} ${'warm worst'.padStart(11)}`);
   let worst = 0;
   for (let i = 0; i < typing.length; i++) {
@@ -98,24 +127,27 @@ function report(label: string, samples: readonly Sample[]): void {
     );
   }
   const all = samples.flatMap((s) => s.searches.flatMap((q) => [q.coldMs, ...q.warmMs]));
-  console.log(`  every search: median ${ms(median(all))}, worst ${ms(worst)}   (target < 5 ms)`);
+  console.log(`  every search: median ${ms(median(all))}, worst ${ms(worst)}   (target < ${targets.searchMs} ms)`);
 }
 
 // ---------------------------------------------------------------------------
 // Node: each run in a fresh process, so the index build is as cold as in a page.
 
-async function child(): Promise<void> {
-  const api: CatalogueApi = await import('../places/catalogue');
+async function child(entry: string): Promise<void> {
+  const api: CatalogueApi = await import(entry);
   process.stdout.write(JSON.stringify(measure(api, typing, warmRounds)));
 }
 
-function nodeSamples(runs: number): Sample[] {
-  const samples: Sample[] = [];
+/** Fresh processes, the trees taking turns. */
+function nodeSamples(trees: readonly Tree[], runs: number): Sample[][] {
+  const samples = trees.map((): Sample[] => []);
   for (let i = 0; i < runs; i++) {
-    const out = execFileSync(process.execPath, [...process.execArgv, fileURLToPath(import.meta.url), '--child'], {
-      encoding: 'utf8',
+    trees.forEach((tree, t) => {
+      const out = execFileSync(process.execPath, [...process.execArgv, fileURLToPath(import.meta.url), '--child', tree.entry], {
+        encoding: 'utf8',
+      });
+      samples[t].push(JSON.parse(out));
     });
-    samples.push(JSON.parse(out));
   }
   return samples;
 }
@@ -123,7 +155,7 @@ function nodeSamples(runs: number): Sample[] {
 // ---------------------------------------------------------------------------
 // The chunk: the one the page build made, or else the module bundled as Vite would.
 
-async function bundle(format: 'es' | 'iife'): Promise<string> {
+async function bundle(entry: string, format: 'es' | 'iife'): Promise<string> {
   const { build } = await import('vite');
   const result = await build({
     configFile: false,
@@ -132,7 +164,7 @@ async function bundle(format: 'es' | 'iife'): Promise<string> {
       write: false,
       minify: true,
       target: 'es2022',
-      lib: { entry: catalogueEntry, formats: [format], name: 'catalogueBench', fileName: 'catalogue' },
+      lib: { entry, formats: [format], name: 'catalogueBench', fileName: 'catalogue' },
     },
   });
   const outputs = (Array.isArray(result) ? result : [result]).flatMap((r) => ('output' in r ? r.output : []));
@@ -141,49 +173,102 @@ async function bundle(format: 'es' | 'iife'): Promise<string> {
   return chunk.code;
 }
 
-function sizes(label: string, code: string): void {
-  const raw = Buffer.byteLength(code);
-  const brotli = brotliCompressSync(Buffer.from(code), {
-    params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: raw },
+/** Brotli as the packer packs the page into the program: quality 11, the largest window, by content type. */
+function packed(body: Buffer, file: string): number {
+  const mode = /\.(woff2?|ttf|otf)$/.test(file)
+    ? constants.BROTLI_MODE_FONT
+    : /\.(js|css|html|svg|json|txt|webmanifest)$/.test(extname(file) || file)
+      ? constants.BROTLI_MODE_TEXT
+      : constants.BROTLI_MODE_GENERIC;
+  return brotliCompressSync(body, {
+    params: {
+      [constants.BROTLI_PARAM_QUALITY]: 11,
+      [constants.BROTLI_PARAM_LGWIN]: 24,
+      [constants.BROTLI_PARAM_MODE]: mode,
+      [constants.BROTLI_PARAM_SIZE_HINT]: body.length,
+    },
   }).length;
-  console.log(`  ${label}: raw ${(raw / 1000).toFixed(1)} kB, Brotli (quality 11) ${(brotli / 1000).toFixed(1)} kB`);
 }
 
-async function chunkSize(): Promise<void> {
-  console.log('\nchunk   (target < 200 kB compressed)');
-  sizes('places/catalogue.ts as Vite bundles it now', await bundle('es'));
-  const assets = `${root}build/page/assets`;
+const bytes = (n: number) => `${n.toLocaleString('en')} bytes`;
+
+function sizes(label: string, code: string): void {
+  const body = Buffer.from(code);
+  const brotli = packed(body, 'catalogue.js');
+  const verdict = brotli <= targets.chunkBytes ? 'within' : 'over';
+  console.log(
+    `  ${label}: raw ${bytes(body.length)}, Brotli ${bytes(brotli)}   (target ≤ ${bytes(targets.chunkBytes)}: ${verdict})`,
+  );
+}
+
+/** Every file of a page build, packed as the program holds it. */
+function packedPage(dir: string): { files: number; raw: number; brotli: number } {
+  const files = readdirSync(dir, { recursive: true, withFileTypes: true }).filter((f) => f.isFile());
+  let raw = 0;
+  let brotli = 0;
+  for (const f of files) {
+    const body = readFileSync(join(f.parentPath, f.name));
+    raw += body.length;
+    brotli += packed(body, f.name);
+  }
+  return { files: files.length, raw, brotli };
+}
+
+async function chunkSize(trees: readonly Tree[]): Promise<void> {
+  console.log('\nchunk, packed as the program packs it (Brotli quality 11, window 24)');
+  for (const tree of trees) sizes(`${tree.label}: places/catalogue.ts as Vite bundles it`, await bundle(tree.entry, 'es'));
+  const page = `${root}build/page`;
+  const assets = `${page}/assets`;
   const built = existsSync(assets) ? readdirSync(assets).find((f) => /^catalogue-.*\.js$/.test(f)) : undefined;
-  if (built) sizes(`build/page/assets/${built} (last page build)`, readFileSync(`${assets}/${built}`, 'utf8'));
+  if (built) {
+    sizes(`build/page/assets/${built} (last page build)`, readFileSync(`${assets}/${built}`, 'utf8'));
+    const whole = packedPage(page);
+    console.log(`  the whole packed page (build/page, ${whole.files} files): raw ${bytes(whole.raw)}, Brotli ${bytes(whole.brotli)}`);
+  }
 }
 
 // ---------------------------------------------------------------------------
 // Chromium: each run in a fresh page.
 
-async function chromiumSamples(runs: number): Promise<Sample[] | undefined> {
+type PageSample = Sample & {
+  /** JS heap in use after a full collection: with the catalogue loaded and its index built, and of the same page before. */
+  readonly heapBytes: number;
+  readonly blankHeapBytes: number;
+};
+
+/** Fresh pages, the trees taking turns; each page loads one tree's chunk. */
+async function chromiumSamples(trees: readonly Tree[], runs: number): Promise<PageSample[][] | undefined> {
   if (!existsSync('/usr/bin/chromium')) return undefined;
   const { chromium } = await import('playwright-core');
-  const script = await bundle('iife');
+  const scripts = await Promise.all(trees.map((tree) => bundle(tree.entry, 'iife')));
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--disable-background-networking'],
   });
   try {
-    const samples: Sample[] = [];
+    const samples = trees.map((): PageSample[] => []);
     for (let i = 0; i < runs; i++) {
-      const page = await browser.newPage();
-      await page.addScriptTag({ content: `${script}\nwindow.catalogueBench = catalogueBench;` });
-      const sample = await page.evaluate(
-        ([source, texts, rounds]) => {
-          const measureIn = new Function(`return (${source})`)() as typeof measure;
-          const api = (window as unknown as { catalogueBench: CatalogueApi }).catalogueBench;
-          return measureIn(api, texts, rounds);
-        },
-        [measure.toString(), typing, warmRounds] as const,
-      );
-      samples.push(sample);
-      await page.close();
+      for (const [t, script] of scripts.entries()) {
+        const page = await browser.newPage();
+        const cdp = await page.context().newCDPSession(page);
+        const heap = async () => {
+          await cdp.send('HeapProfiler.collectGarbage');
+          return (await cdp.send('Runtime.getHeapUsage')).usedSize;
+        };
+        const blankHeapBytes = await heap();
+        await page.addScriptTag({ content: `${script}\nwindow.catalogueBench = catalogueBench;` });
+        const sample = await page.evaluate(
+          ([source, texts, rounds]) => {
+            const measureIn = new Function(`return (${source})`)() as typeof measure;
+            const api = (window as unknown as { catalogueBench: CatalogueApi }).catalogueBench;
+            return measureIn(api, texts, rounds);
+          },
+          [measure.toString(), typing, warmRounds] as const,
+        );
+        samples[t].push({ ...sample, heapBytes: await heap(), blankHeapBytes });
+        await page.close();
+      }
     }
     return samples;
   } finally {
@@ -191,15 +276,55 @@ async function chromiumSamples(runs: number): Promise<Sample[] | undefined> {
   }
 }
 
+function reportHeap(trees: readonly Tree[], samples: readonly PageSample[][]): void {
+  console.log('\nChromium: JS heap after the index is built and a full collection (median of fresh pages)');
+  const kept = samples.map((runs) => median(runs.map((s) => s.heapBytes - s.blankHeapBytes)));
+  trees.forEach((tree, t) => {
+    const whole = median(samples[t].map((s) => s.heapBytes));
+    const beside = t > 0 ? `   (target ≤ ${trees[0].label}'s ${bytes(kept[0])})` : '';
+    console.log(`  ${tree.label.padEnd(24)} the catalogue's part ${bytes(kept[t])}, whole page ${bytes(whole)}${beside}`);
+  });
+}
+
+/** Another commit's places/ and model/ in a folder of their own, for side-by-side runs. */
+function checkout(rev: string): { tree: Tree; remove: () => void } {
+  const dir = mkdtempSync(join(tmpdir(), 'places-bench-'));
+  execSync(`git -C ${JSON.stringify(root)} archive ${JSON.stringify(rev)} places model | tar -x -C ${JSON.stringify(dir)}`);
+  return { tree: { label: rev, entry: join(dir, 'places/catalogue.ts') }, remove: () => rmSync(dir, { recursive: true }) };
+}
+
 async function main(): Promise<void> {
   const [load1] = (await import('node:os')).loadavg();
   console.log(`places: town catalogue benchmark (load average ${load1.toFixed(1)} on this machine)`);
-  report('Node', nodeSamples(9));
-  await chunkSize();
-  const chromiumRuns = await chromiumSamples(5);
-  if (chromiumRuns) report('Chromium', chromiumRuns);
-  else console.log('\nChromium: /usr/bin/chromium is missing; skipped');
+  const against = process.argv.indexOf('--against');
+  const other = against >= 0 ? checkout(process.argv[against + 1]) : undefined;
+  // The other commit first: this tree's figures are held against it.
+  const trees: Tree[] = [...(other ? [other.tree] : []), { label: 'this tree', entry: `${root}places/catalogue.ts` }];
+  try {
+    const node = nodeSamples(trees, 9);
+    console.log(`\nNode: index build (decode + normalise), ${node[0].length} cold runs each`);
+    trees.forEach((tree, t) => reportIndex(tree.label, node[t]));
+    await chunkSize(trees);
+    const chromiumRuns = await chromiumSamples(trees, 7);
+    if (chromiumRuns) {
+      console.log(`\nChromium: index build (decode + normalise), ${chromiumRuns[0].length} fresh pages each`);
+      trees.forEach((tree, t) => reportIndex(tree.label, chromiumRuns[t]));
+      reportHeap(trees, chromiumRuns);
+      reportSearches('Chromium, this tree', chromiumRuns[trees.length - 1]);
+    } else {
+      console.log('\nChromium: /usr/bin/chromium is missing; skipped');
+    }
+    reportSearches('Node, this tree', node[trees.length - 1]);
+    if (other) {
+      const digests = node.map((runs) => runs[0].searches.map((q) => q.digest).join());
+      const same = digests[0] === digests[1];
+      console.log(`\nevery match of every search the same as ${other.tree.label}'s: ${same ? 'yes' : 'NO'}   (target: yes)`);
+    }
+  } finally {
+    other?.remove();
+  }
 }
 
-if (process.argv.includes('--child')) await child();
+const childAt = process.argv.indexOf('--child');
+if (childAt >= 0) await child(process.argv[childAt + 1]);
 else await main();

@@ -3,6 +3,7 @@ import type { Town } from '../model/records';
 import { asSunsetPlace } from '../keeping/checks';
 import * as data from './catalogue-data';
 import { allTowns, buildSearchIndex, catalogueTables, normalize, normalizePieces, searchTowns } from './catalogue';
+import { withWide } from './normalize';
 import { unknownZones } from './testing/zones';
 
 // Whole-catalogue checks take a few seconds on a busy machine.
@@ -38,10 +39,18 @@ describe('normalize', () => {
   });
 
   test('the index normalises each piece as normalize does, a column at a time', () => {
-    for (const column of [data.names, data.alternates, data.regionNames, data.countryNames]) {
-      const pieces = column.split('\n').map((line) => line.split('|').map(normalize).join('|'));
-      expect(normalizePieces(column).split('\n')).toEqual(pieces);
+    for (const [column, wide] of [
+      [data.towns, data.townsWide],
+      [data.placeRegions, ''],
+      [data.countryNames, ''],
+    ]) {
+      const pieces = withWide(column, wide)
+        .split('\n')
+        .map((line) => line.split('|').map(normalize).join('|'));
+      expect(normalizePieces(column, wide).split('\n')).toEqual(pieces);
     }
+    // Stand-ins take the code units they stand for, in order, capitals and marks included.
+    expect(normalizePieces('\x80od\x80|\x80\x80i', '\u0141\u017a\u0130\u1ed1')).toBe('łodz|ioi');
     expect(normalizePieces(' A-b |\u00c9\u0301 .\n\n| x –\u00a0y|İ|e\u0301x|Σ.\u2013')).toBe('a b|e\n\n|x y|i|ex|σ');
   });
 });
@@ -170,7 +179,7 @@ describe('searchTowns', () => {
   test('builds its index once and keeps it', () => {
     searchTowns('a');
     expect(buildSearchIndex()).toBe(buildSearchIndex());
-    expect(buildSearchIndex().names).toHaveLength(7342);
+    expect(buildSearchIndex().lines).toHaveLength(7342);
   });
 });
 
@@ -289,5 +298,63 @@ describe('the catalogue', () => {
       return JSON.stringify(place) !== JSON.stringify({ kind: 'town', town });
     });
     expect(refused).toEqual([]);
+  });
+});
+
+describe('searchTowns against the plain reading of its rules', () => {
+  // Every row ranked one by one from the tables, as the rules read.
+  const plainIndex = rows.map((r) => ({
+    name: normalize(r.name),
+    alternates: r.alternates === '' ? [] : r.alternates.split('|').map(normalize),
+    place: normalize(r.region) + ' ' + normalize(countries[r.country]),
+  }));
+  const plainRank = (row: (typeof plainIndex)[number], q: string) => {
+    if (row.name === q) return 0;
+    if (row.name.startsWith(q)) return 1;
+    if (row.name.includes(' ' + q)) return 2;
+    if (row.alternates.includes(q)) return 3;
+    if (row.alternates.some((a) => a.startsWith(q) || a.includes(' ' + q))) return 4;
+    return -1;
+  };
+  const plainSearch = (text: string, limit = 8) => {
+    const [namePart, filterPart = ''] = text.split(',');
+    const q = normalize(namePart);
+    const filter = normalize(filterPart);
+    if (q === '') return [];
+    const kept: [number, number][] = [];
+    plainIndex.forEach((row, i) => {
+      const r = plainRank(row, q);
+      if (r < 0) return;
+      const place = row.place.trim();
+      if (filter !== '' && !place.split(' ').some((w) => w.startsWith(filter.split(' ')[0])) && !place.includes(filter)) return;
+      kept.push([r, i]);
+    });
+    kept.sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+    return kept.slice(0, limit).map(([, i]) => i);
+  };
+
+  // Beginnings of names and alternate names of rows all through the catalogue,
+  // words from inside them, and some with a place filter.
+  const texts = new Set<string>(['a', 'e', 'san', 'new', 'st', 'al', 'ciudad', 'thanh pho', 'ho', 'x', '1']);
+  for (let i = 0; i < rows.length; i += 97) {
+    const r = rows[i];
+    for (const piece of [r.name, ...r.alternates.split('|')].filter((p) => p !== '')) {
+      texts.add(piece.slice(0, 2));
+      texts.add(piece.slice(0, 5));
+      texts.add(piece);
+      const words = piece.split(' ');
+      if (words.length > 1) texts.add(words[words.length - 1]);
+    }
+    texts.add(`${r.name.slice(0, 3)}, ${r.region.slice(0, 4)}`);
+    texts.add(`${r.name.slice(0, 1)}, ${countries[r.country]}`);
+  }
+
+  test(`gives the same towns in the same order for ${texts.size} texts`, () => {
+    const differing = [...texts].filter((text) => {
+      const found = searchTowns(text, 20);
+      const expected = plainSearch(text, 20).map((i) => allTowns()[i]);
+      return JSON.stringify(found) !== JSON.stringify(expected);
+    });
+    expect(differing).toEqual([]);
   });
 });

@@ -4,76 +4,16 @@
 
 import type { Town } from '../model/records';
 import * as data from './catalogue-data';
+import { readCatalogue, tablesOf, type CatalogueColumns, type CatalogueTables } from './catalogue-layout';
+import { normalize } from './normalize';
 
-/** One catalogue row; the row refers to its country and zone by index. */
-export type CatalogueRow = {
-  readonly name: string;
-  /** Alternate names joined by "|"; empty when there are none. */
-  readonly alternates: string;
-  readonly region: string;
-  readonly country: number;
-  readonly lat: number;
-  readonly lon: number;
-  readonly zone: number;
-  /** Thousands of people; 0 where the source has no figure. */
-  readonly population: number;
-};
+export type { CatalogueRow, CatalogueTables } from './catalogue-layout';
+export { normalize, normalizePieces } from './normalize';
 
-export type CatalogueTables = {
-  readonly countries: readonly string[];
-  readonly zones: readonly string[];
-  readonly rows: readonly CatalogueRow[];
-};
+let columns: CatalogueColumns | undefined;
 
-// ---------------------------------------------------------------------------
-// Normalising
-
-/** The text in the form used for matching: no accents, lower case, words split by single spaces. */
-export function normalize(text: string): string {
-  // Marks go before lower-casing, so a dotted capital I becomes a plain i.
-  return text
-    .normalize('NFD')
-    .replace(/\p{M}+/gu, '')
-    .toLowerCase()
-    .replace(/[^\p{L}\p{N}]+/gu, ' ')
-    .trim();
-}
-
-// ---------------------------------------------------------------------------
-// Decoding the columns (tools/places/derive.ts writes them)
-
-type Columns = {
-  readonly countries: readonly string[];
-  readonly zones: readonly string[];
-  readonly regionNames: readonly string[];
-  readonly names: readonly string[];
-  readonly region: readonly number[];
-  readonly country: readonly number[];
-  /** Hundredths of a degree. */
-  readonly lat: readonly number[];
-  readonly lon: readonly number[];
-  readonly zone: readonly number[];
-  readonly population: readonly number[];
-};
-
-let columns: Columns | undefined;
-
-function decode(): Columns {
-  if (columns) return columns;
-  const population: number[] = JSON.parse(data.populationDrops);
-  for (let i = 1; i < population.length; i++) population[i] = population[i - 1] - population[i];
-  columns = {
-    countries: data.countryNames.split('\n'),
-    zones: data.zoneNames.split('\n'),
-    regionNames: data.regionNames.split('\n'),
-    names: data.names.split('\n'),
-    region: JSON.parse(data.regionColumn),
-    country: JSON.parse(data.countryColumn),
-    lat: JSON.parse(data.latColumn),
-    lon: JSON.parse(data.lonColumn),
-    zone: JSON.parse(data.zoneColumn),
-    population,
-  };
+function decode(): CatalogueColumns {
+  columns ??= readCatalogue(data);
   return columns;
 }
 
@@ -81,23 +21,7 @@ let tables: CatalogueTables | undefined;
 
 /** The catalogue's three tables, as rows; for checks and tools rather than the page. */
 export function catalogueTables(): CatalogueTables {
-  if (tables) return tables;
-  const c = decode();
-  // Alternate names serve only the search, which normalises them itself.
-  const alternates = data.alternates.split('\n');
-  const rows = c.names.map(
-    (name, i): CatalogueRow => ({
-      name,
-      alternates: alternates[i],
-      region: c.regionNames[c.region[i]],
-      country: c.country[i],
-      lat: c.lat[i] / 100,
-      lon: c.lon[i] / 100,
-      zone: c.zone[i],
-      population: c.population[i],
-    }),
-  );
-  tables = { countries: c.countries, zones: c.zones, rows };
+  tables ??= tablesOf(decode());
   return tables;
 }
 
@@ -106,17 +30,22 @@ export function catalogueTables(): CatalogueTables {
 
 const towns: Town[] = [];
 
+/** The town of catalogue row `i`. */
 function townAt(i: number): Town {
   let town = towns[i];
   if (!town) {
     const c = decode();
+    const s = c.order[i];
+    const line = c.line(s);
+    const bar = line.indexOf('|');
+    const place = c.place[s];
     town = Object.freeze({
-      name: c.names[i],
-      region: c.regionNames[c.region[i]],
-      country: c.countries[c.country[i]] ?? '',
-      lat: c.lat[i] / 100,
-      lon: c.lon[i] / 100,
-      timeZone: c.zones[c.zone[i]] ?? 'UTC',
+      name: bar < 0 ? line : line.slice(0, bar),
+      region: c.placeRegions[place],
+      country: c.countries[c.placeCountry[place]] ?? '',
+      lat: c.lat[s] / 100,
+      lon: c.lon[s] / 100,
+      timeZone: c.zones[c.zone[s]] ?? 'UTC',
     });
     towns[i] = town;
   }
@@ -125,7 +54,7 @@ function townAt(i: number): Town {
 
 /** Every town, in catalogue order (population, largest first). */
 export function allTowns(): Town[] {
-  const count = decode().names.length;
+  const count = decode().order.length;
   const all = new Array<Town>(count);
   for (let i = 0; i < count; i++) all[i] = townAt(i);
   return all;
@@ -135,53 +64,18 @@ export function allTowns(): Town[] {
 // Search
 
 type SearchIndex = {
-  /** Normalised names. */
-  readonly names: readonly string[];
-  /** Each row's normalised alternate names, joined by "|" (no normalised text holds one). */
-  readonly alternates: readonly string[];
-  /** The normalised region, a space and the country name. */
-  readonly places: readonly string[];
+  /** Each catalogue row's stored position: the lists below are in stored order. */
+  readonly order: Uint16Array;
+  /**
+   * Each town's normalised name, then "|" and each normalised alternate name
+   * (no normalised text holds a bar). An empty alternate stands for the name,
+   * which ranks first.
+   */
+  readonly lines: readonly string[];
+  /** Each town's place, and the place texts: the normalised region, a space and the country name. */
+  readonly place: Uint16Array;
+  readonly placeTexts: () => readonly string[];
 };
-
-/** normalize()'s first four steps, for a run of characters outside ASCII. */
-function normalizeRun(run: string, cache: Map<string, string>): string {
-  // The same few accented letters come back thousands of times.
-  let normal = cache.get(run);
-  if (normal === undefined) {
-    normal = run
-      .normalize('NFD')
-      .replace(/\p{M}+/gu, '')
-      .toLowerCase()
-      .replace(/[^\p{L}\p{N}]+/gu, ' ');
-    cache.set(run, normal);
-  }
-  return normal;
-}
-
-/**
- * normalize() of every piece of a text whose pieces are separated by "\n" or
- * "|", a whole column at a time rather than one call per piece.
- *
- * Most of the catalogue is ASCII, which needs only lower-casing and plain
- * patterns; the Unicode steps run only on the runs of other characters,
- * which makes the index build about twice as fast. Lower-casing the whole
- * text first changes nothing: marks are skipped when the case of a letter
- * depends on its neighbours, and the separators are neither marks nor cased.
- * A test holds the result against normalize() for every piece of the catalogue.
- */
-export function normalizePieces(text: string, cache = new Map<string, string>()): string {
-  const spaced = text
-    .toLowerCase()
-    .replace(/[^\x00-\x7f]+/g, (run) => normalizeRun(run, cache))
-    // What is left to clear is ASCII: runs of anything but a-z, 0-9 and the
-    // separators (and the spaces normalizeRun made) become one space.
-    .replace(/[^a-z0-9\n|\x80-\uffff]+/g, ' ')
-    // Each piece loses the single space at either end (rare: one pass finds them).
-    .replace(/ [\n|] ?|[\n|] /g, (edge) => edge.replaceAll(' ', ''));
-  const start = spaced.startsWith(' ') ? 1 : 0;
-  const end = spaced.endsWith(' ') ? spaced.length - 1 : spaced.length;
-  return spaced.slice(start, Math.max(start, end));
-}
 
 let searchIndex: SearchIndex | undefined;
 
@@ -189,45 +83,32 @@ let searchIndex: SearchIndex | undefined;
 export function buildSearchIndex(): SearchIndex {
   if (searchIndex) return searchIndex;
   const c = decode();
-  const runs = new Map<string, string>();
-  const names = normalizePieces(data.names, runs).split('\n');
-  const alternates = normalizePieces(data.alternates, runs).split('\n');
-  const regions = normalizePieces(data.regionNames, runs).split('\n');
-  const countries = normalizePieces(data.countryNames, runs).split('\n');
-  const places = new Array<string>(names.length);
-  // Many rows share a region and country.
-  const placeCache = new Map<number, string>();
-  for (let i = 0; i < places.length; i++) {
-    const key = c.region[i] * 1024 + c.country[i];
-    let place = placeCache.get(key);
-    if (place === undefined) {
-      const region = regions[c.region[i]];
-      const country = countries[c.country[i]] ?? '';
-      place = region === '' ? country : country === '' ? region : `${region} ${country}`;
-      placeCache.set(key, place);
-    }
-    places[i] = place;
-  }
-  searchIndex = { names, alternates, places };
+  searchIndex = { order: c.order, lines: c.normalLines, place: c.place, placeTexts: c.normalPlaces };
   return searchIndex;
 }
 
 const noMatch = -1;
+const bar = 0x7c;
 
-/** The rank of one row against a normalised query: 0 best, 4 worst, -1 no match. */
-function rank(name: string, alternates: string, q: Query): number {
-  if (name.startsWith(q.text)) return name.length === q.text.length ? 0 : 1;
-  if (name.includes(q.spaced)) return 2;
-  if (!alternates.includes(q.text)) return noMatch;
-  if (
-    alternates === q.text ||
-    alternates.startsWith(q.barAfter) ||
-    alternates.endsWith(q.barBefore) ||
-    alternates.includes(q.barsAround)
-  ) {
-    return 3;
+/**
+ * The rank of one town's normalised line against a normalised query: 0 best,
+ * 4 worst, -1 no match. The name is the line up to its first bar; each
+ * alternate name follows a bar of its own.
+ */
+function rank(line: string, q: Query): number {
+  const at = line.indexOf(q.text);
+  if (at < 0) return noMatch;
+  if (at === 0) {
+    // Past the end, charCodeAt gives NaN.
+    const after = line.charCodeAt(q.text.length);
+    return after === bar || after !== after ? 0 : 1;
   }
-  if (alternates.startsWith(q.text) || alternates.includes(q.barBefore) || alternates.includes(q.spaced)) return 4;
+  const nameEnd = line.indexOf('|');
+  const spaced = line.indexOf(q.spaced);
+  if (spaced >= 0 && (nameEnd < 0 || spaced < nameEnd)) return 2;
+  if (nameEnd < 0) return noMatch;
+  if (line.includes(q.barsAround, nameEnd) || line.endsWith(q.barBefore)) return 3;
+  if (line.includes(q.barBefore, nameEnd) || spaced > nameEnd) return 4;
   return noMatch;
 }
 
@@ -235,7 +116,6 @@ type Query = {
   readonly text: string;
   readonly spaced: string;
   readonly barBefore: string;
-  readonly barAfter: string;
   readonly barsAround: string;
 };
 
@@ -255,22 +135,23 @@ export function searchTowns(text: string, limit = 8): Town[] {
     text: query,
     spaced: ' ' + query,
     barBefore: '|' + query,
-    barAfter: query + '|',
     barsAround: '|' + query + '|',
   };
 
-  const { names, alternates, places } = buildSearchIndex();
+  const { order, lines, place, placeTexts: places } = buildSearchIndex();
+  const placeTexts = filter === '' ? [] : places();
   // One list per rank, each filled in catalogue order: read one after the
   // other they give the matches sorted by rank, then by population.
   const byRank: number[][] = [[], [], [], [], []];
-  for (let i = 0; i < names.length; i++) {
-    const r = rank(names[i], alternates[i], q);
+  for (let i = 0; i < order.length; i++) {
+    const s = order[i];
+    const r = rank(lines[s], q);
     if (r === noMatch) continue;
     if (filter !== '') {
       // A word of the place text begins with the filter's first word, or the
       // place text holds the whole filter.
-      const place = places[i];
-      if (!place.startsWith(filterWord) && !place.includes(spacedFilterWord) && !place.includes(filter)) continue;
+      const text = placeTexts[place[s]];
+      if (!text.startsWith(filterWord) && !text.includes(spacedFilterWord) && !text.includes(filter)) continue;
     }
     byRank[r].push(i);
   }

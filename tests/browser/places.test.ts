@@ -1,5 +1,6 @@
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
+import { allTowns, catalogueTables } from '../../places/catalogue';
 import { openPage, pageUrl, useBrowser } from './support/browser';
 
 const browser = useBrowser();
@@ -82,6 +83,23 @@ describe('the town catalogue chunk', () => {
 
     expect(await search(page, ['Zurich'])).toEqual([{ towns: ['Zürich, Switzerland'] }]);
     expect(requests()).toBe(2);
+    await context.close();
+  });
+
+  test('reads to the same tables and towns in Chromium as in Node, town by town', async () => {
+    // The order of the towns is worked out on reading, from texts normalised by the engine.
+    const { page, context, errors } = await open(() => 'pass');
+    const read = await page.evaluate(() =>
+      (window as unknown as { placesHarness: { read(): Promise<string> } }).placesHarness.read(),
+    );
+    const { tables, towns } = JSON.parse(read);
+    expect(tables.countries).toEqual(catalogueTables().countries);
+    expect(tables.zones).toEqual(catalogueTables().zones);
+    const differing = catalogueTables().rows.filter((row, i) => JSON.stringify(row) !== JSON.stringify(tables.rows[i]));
+    expect(differing).toEqual([]);
+    expect(tables.rows).toHaveLength(7342);
+    expect(towns).toEqual(allTowns());
+    expect(errors).toEqual([]);
     await context.close();
   });
 });

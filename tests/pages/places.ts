@@ -15,6 +15,11 @@ Object.assign(window, {
         (error: unknown) => ({ error: String(error) }),
       ),
     guess: (zone: string) => guessTown(zone),
+    /** The catalogue's tables and every town as this engine reads them, as JSON. */
+    read: () =>
+      import('../../places/catalogue').then(({ catalogueTables, allTowns }) =>
+        JSON.stringify({ tables: catalogueTables(), towns: allTowns() }),
+      ),
   },
 });
 document.documentElement.dataset.ready = 'true';
