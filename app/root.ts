@@ -2,6 +2,7 @@
 
 import { mount } from 'svelte';
 import { identityForViews } from '../keeping/identity';
+import { roseWorker } from '../keeping/rose-reading';
 import { openStore } from '../keeping/store';
 import { guessTown } from '../places/zone-guess';
 import { letterText } from './letter-text';
@@ -28,7 +29,7 @@ export function start(doc: Pick<Document, 'getElementById'> = document): void {
   if (!target) throw new Error('index.html has no #app element');
 
   const zone = readDeviceZone();
-  const store = openStore();
+  const store = openStore(undefined, { roseWorker });
   const guess = guessTown(zone);
   const now = pageClock(() => Date.now());
 
@@ -39,6 +40,7 @@ export function start(doc: Pick<Document, 'getElementById'> = document): void {
     identity: identityForViews(store),
     now,
     keeping: makeKeeping(globalThis.navigator?.storage),
+    storage: globalThis.navigator?.storage,
     saveFile: makeSaveFile(pageSaveHost()),
   });
   const update = makeUpdateCheck();

@@ -2,8 +2,8 @@
 // another device's key, about 330 bytes each as the game writes them,
 // through the keep-her-safe section's own file input, and reports the
 // result line, the rows the store holds before and after, the time from the
-// choice to the line with the longest gap between frames meanwhile, and what
-// the page logged. FILE_EVENTS is put in place by the tool using this file.
+// choice to the line, the longest gap between frames from the choice until
+// the page has taken the new log in, and what the page logged. FILE_EVENTS is put in place by the tool using this file.
 const fileEvents = FILE_EVENTS;
 const countRows = () =>
   new Promise((resolve, reject) => {
@@ -38,12 +38,21 @@ const said = document.querySelector('section.safe p.said');
 const chosen = new DataTransfer();
 chosen.items.add(new File([text], 'rose.json', { type: 'application/json' }));
 input.files = chosen.files;
+// The file made here in the page is no part of the choice: its text is let go first.
+await settle(1000);
 const started = performance.now();
 let lastFrame = started;
 let longestGap = 0;
+let lastStall = started;
+/** Each gap over 50 ms: when it began after the choice, and how long it was. */
+const stalls = [];
 let watching = true;
 const watchFrames = (now) => {
   longestGap = Math.max(longestGap, now - lastFrame);
+  if (now - lastFrame > 50) {
+    lastStall = now;
+    stalls.push([Math.round(lastFrame - started), Math.round(now - lastFrame)]);
+  }
   lastFrame = now;
   if (watching) requestAnimationFrame(watchFrames);
 };
@@ -51,8 +60,12 @@ requestAnimationFrame(watchFrames);
 input.dispatchEvent(new Event('change', { bubbles: true }));
 await waitFor('the result line', () => said.textContent !== '' && !said.textContent.startsWith('Reading'), 120000);
 const took = performance.now() - started;
+// The rose screen reads her log again after the line and judges it: the
+// watch goes on until the page has painted without a stall for a while.
+const line = performance.now();
+while (performance.now() - Math.max(lastStall, line) < 1500 && performance.now() - line < 30000) await pause(100);
 watching = false;
 return {
-  bytes: text.length, before, said: said.textContent, after: await countRows(), took: Math.round(took), longestGap: Math.round(longestGap),
+  bytes: text.length, before, said: said.textContent, after: await countRows(), took: Math.round(took), longestGap: Math.round(longestGap), stalls,
   console: globalThis.ambrinConsole ?? [],
 };
