@@ -153,7 +153,11 @@ class Tables {
     warning: string,
   ): Promise<T[]> {
     const result: T[] = [];
-    for (const row of await this.eventRows()) {
+    const rows = await this.eventRows();
+    for (let at = 0; at < rows.length; at++) {
+      // A long log is checked a chunk at a time, so the page can paint between chunks.
+      if (at > 0 && at % readChunk === 0) await nextTask();
+      const row = rows[at];
       const stored = ownMember(row, 'event');
       if (!ofKind(kindOf(stored))) continue;
       const record = check(stored);
@@ -200,11 +204,24 @@ class Tables {
 }
 
 /**
- * How many rows of the log one read takes in: the page unpacks each read's
- * rows in one task, and a long log unpacked at once would stall it for
- * seconds (WebKitGTK: about a second for 12,000 rows; 500 take 30 ms).
+ * How many rows of the log one read takes in, and one task checks: the page
+ * unpacks each read's rows in one task, and a long log unpacked or checked
+ * at once stalls it (WebKitGTK: about a second to unpack 12,000 rows, and a
+ * quarter of one to check them; 500 take 30 ms and 10 ms).
  */
 const readChunk = 500;
+
+/** Settles in a task of its own, after whatever the page has waiting (a frame to paint, an input). */
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
 
 /** Every row of the log in increasing id, read a chunk at a time in one transaction. */
 async function readLogRows(db: Database): Promise<EventRow[]> {
