@@ -19,16 +19,20 @@ const countRows = () =>
     request.onerror = () => reject(request.error);
   });
 
-const other = 'C'.repeat(87);
-const events = [];
-for (let i = 0; i < fileEvents; i++) {
-  const ts = 1_600_000_000_000 + i * 3_600_000;
-  events.push({
-    kind: 'care', ts, localDay: new Date(ts).toISOString().slice(0, 10), from: other, to: other, act: 'water',
-    trace: 'petal:rose', messageId: null, clientVersion: '0.1.3', amount: 0.5,
-  });
+/** The chosen file; its events and text are let go once it is made, as a file chosen on disk holds none in the page. */
+function roseFile() {
+  const other = 'C'.repeat(87);
+  const events = [];
+  for (let i = 0; i < fileEvents; i++) {
+    const ts = 1_600_000_000_000 + i * 3_600_000;
+    events.push({
+      kind: 'care', ts, localDay: new Date(ts).toISOString().slice(0, 10), from: other, to: other, act: 'water',
+      trace: 'petal:rose', messageId: null, clientVersion: '0.1.3', amount: 0.5,
+    });
+  }
+  const text = JSON.stringify({ format: 'ambrin-rose', version: 2, keys: [other], events, opened: [] }, null, 1);
+  return new File([text], 'rose.json', { type: 'application/json' });
 }
-const text = JSON.stringify({ format: 'ambrin-rose', version: 2, keys: [other], events, opened: [] }, null, 1);
 
 await waitFor('the rose', () => control('Keep her safe'));
 const before = await countRows();
@@ -36,9 +40,10 @@ control('Keep her safe').click();
 const input = await waitFor('the file input', () => document.querySelector('section.safe input[type="file"]'));
 const said = document.querySelector('section.safe p.said');
 const chosen = new DataTransfer();
-chosen.items.add(new File([text], 'rose.json', { type: 'application/json' }));
+chosen.items.add(roseFile());
 input.files = chosen.files;
-// The file made here in the page is no part of the choice: its text is let go first.
+const bytes = input.files[0].size;
+// Making the file is no part of the choice: the page settles first.
 await settle(1000);
 const started = performance.now();
 let lastFrame = started;
@@ -66,6 +71,6 @@ const line = performance.now();
 while (performance.now() - Math.max(lastStall, line) < 1500 && performance.now() - line < 30000) await pause(100);
 watching = false;
 return {
-  bytes: text.length, before, said: said.textContent, after: await countRows(), took: Math.round(took), longestGap: Math.round(longestGap), stalls,
+  bytes, before, said: said.textContent, after: await countRows(), took: Math.round(took), longestGap: Math.round(longestGap), stalls,
   console: globalThis.ambrinConsole ?? [],
 };
