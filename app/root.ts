@@ -2,6 +2,7 @@
 
 import { mount } from 'svelte';
 import { identityForViews } from '../keeping/identity';
+import { roseWorker } from '../keeping/rose-reading';
 import { openStore } from '../keeping/store';
 import { guessTown } from '../places/zone-guess';
 import { letterText } from './letter-text';
@@ -28,7 +29,7 @@ export function start(doc: Pick<Document, 'getElementById'> = document): void {
   if (!target) throw new Error('index.html has no #app element');
 
   const zone = readDeviceZone();
-  const store = openStore();
+  const store = openStore(undefined, { roseWorker });
   // A saved garden's rose asks for the whole log as soon as the page shell
   // has read the gardener; the read starts now, beside that one.
   store.readLogAhead();
@@ -42,6 +43,7 @@ export function start(doc: Pick<Document, 'getElementById'> = document): void {
     identity: identityForViews(store),
     now,
     keeping: makeKeeping(globalThis.navigator?.storage),
+    storage: globalThis.navigator?.storage,
     saveFile: makeSaveFile(pageSaveHost()),
   });
   const update = makeUpdateCheck();

@@ -5,6 +5,7 @@ import { guessTown } from '../places/zone-guess';
 import type { CatalogueModule } from '../places/load-catalogue';
 import {
   importCatalogue,
+  makeBringBackRose,
   makeKeeping,
   makeSaveFile,
   makeSunsetServices,
@@ -47,6 +48,7 @@ function fakeStore() {
     loadPastKeys: vi.fn(async () => []),
     exportRose: vi.fn(async (k: string) => ({ format: 'ambrin-rose', version: 2, keys: [k], events: [], opened: [] }) as const),
     importRose: vi.fn(async () => ({ added: 2, petals: 0 })),
+    importRoseFile: vi.fn(async () => ({ kind: 'rose', counts: { added: 2, petals: 0 } }) as const),
     onChange: vi.fn((listener: ChangeListener) => {
       listeners.add(listener);
       return () => void listeners.delete(listener);
@@ -68,6 +70,7 @@ function wiringWith(store: Store, keeping: KeepingServices = makeKeeping(undefin
     identity: async () => ({ publicKey: key, kept: true }),
     now: () => 5678,
     keeping,
+    storage: undefined,
     saveFile: () => undefined,
   });
 }
@@ -80,6 +83,50 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
+describe('bringing a rose back from a chosen file', () => {
+  const fileOf = (size: number) => ({ size, text: vi.fn(async () => '{}') });
+  /** A storage estimate that answers room or none, one answer per question (the last one repeats). */
+  const estimating = (...room: boolean[]) => ({
+    estimate: vi.fn(async () => {
+      const fits = room.length > 1 ? room.shift()! : room[0];
+      return { quota: 100_000_000, usage: fits ? 0 : 99_000_000 };
+    }),
+  });
+
+  it('hands a file that fits to the store and gives what the store made of it', async () => {
+    const counts = { added: 3, petals: 1 };
+    const store = { importRoseFile: vi.fn(async () => ({ kind: 'rose', counts }) as const) };
+    const file = fileOf(5_000_000);
+    expect(await makeBringBackRose(store, estimating(true))(file, key)).toEqual({ kind: 'rose', counts });
+    expect(store.importRoseFile).toHaveBeenCalledWith(file, key);
+    store.importRoseFile.mockResolvedValueOnce({ kind: 'not-a-rose' } as never);
+    expect(await makeBringBackRose(store, undefined)(file, key)).toEqual({ kind: 'not-a-rose' });
+  });
+
+  it.each([
+    ['a file over 16 MB', 16 * 1024 * 1024 + 1, estimating(true), { kind: 'too-large' }],
+    ['a file the device has no room for', 5_000_000, estimating(false), { kind: 'no-room' }],
+  ])('%s is refused before a byte of it is read or kept', async (_, size, storage, outcome) => {
+    const store = { importRoseFile: vi.fn() };
+    const file = fileOf(size);
+    expect(await makeBringBackRose(store, storage)(file, key)).toEqual(outcome);
+    expect(store.importRoseFile).not.toHaveBeenCalled();
+    expect(file.text).not.toHaveBeenCalled();
+  });
+
+  it.each<[string, unknown, ReturnType<typeof estimating> | undefined, string]>([
+    ['a full quota', new DOMException('full', 'QuotaExceededError'), estimating(true), 'no-room'],
+    ['an unknown error', new DOMException('disk', 'UnknownError'), estimating(true), 'no-room'],
+    ['an aborted transaction', new DOMException('aborted', 'AbortError'), undefined, 'no-room'],
+    ['another failure once the room has run short', new DOMException('gone', 'InvalidStateError'), estimating(true, false), 'no-room'],
+    ['another failure with room to spare', new DOMException('gone', 'InvalidStateError'), estimating(true), 'not-kept'],
+    ['another failure where the device cannot say', new Error('closed'), undefined, 'not-kept'],
+  ])('a storage failure (%s) is told apart from a file that holds no rose', async (_, failure, storage, kind) => {
+    const store = { importRoseFile: vi.fn(async () => Promise.reject(failure)) };
+    expect(await makeBringBackRose(store, storage)(fileOf(5_000_000), key)).toEqual({ kind, error: failure });
+  });
+});
+
 describe('the two service objects', () => {
   it('hold their members in order: the store’s calls by the store’s names, then what the page adds', () => {
     const { store } = fakeStore();
@@ -89,7 +136,7 @@ describe('the two service objects', () => {
     expect(Object.keys(wiringWith(store))).toEqual([
       'loadCare', 'appendCare', 'loadOpened', 'appendOpened', 'loadPastKeys', 'exportRose', 'importRose',
       'loadGardener', 'saveGardener', 'onChange',
-      'identity', 'sentences', 'clientVersion', 'deviceZone', 'now', 'saveFile', 'keeping', 'installHint',
+      'identity', 'sentences', 'clientVersion', 'deviceZone', 'now', 'saveFile', 'bringBackRose', 'keeping', 'installHint',
     ]);
   });
 

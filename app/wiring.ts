@@ -2,17 +2,21 @@
 // the device's zone and guessed town, the catalogue, the identity work, the
 // clock, the storage manager and the means to save a file. The store's calls
 // go through under their own names; the wiring adds only what the store
-// lacks. Everything comes in as an argument, so the services can be made
-// anywhere with stand-ins.
+// lacks (a rose brought back from a chosen file, among others). Everything
+// comes in as an argument, so the services can be made anywhere with
+// stand-ins.
 
 import type { ViewIdentity } from '../keeping/identity';
 import type { Town } from '../model/records';
 import type { Store } from '../keeping/store';
+import { roseFileLimits } from '../keeping/rose-file';
+import { hasRoomFor, keepFailure, type StorageEstimator } from '../keeping/room';
 import type { Sentence } from '../model/petals';
 import { catalogueLoader, type CatalogueModule } from '../places/load-catalogue';
 import {
   roseStoreCalls,
   sunsetStoreCalls,
+  type BringBackRose,
   type KeepingAnswer,
   type KeepingServices,
   type SaveFile,
@@ -91,6 +95,31 @@ export function makeKeeping(storage: StorageManagerLike | null | undefined): Kee
       typeof storage?.persisted === 'function' ? (await storage.persisted()) === true : null,
     persist: async (): Promise<KeepingAnswer> =>
       typeof storage?.persist === 'function' ? (await storage.persist()) === true : null,
+  };
+}
+
+// ---------------------------------------------------------------------------
+// Bringing a rose back from a file
+
+/**
+ * Brings a chosen file in through the store, after its size and the room it
+ * needs: a file too large for any garden, or one the device plainly has no
+ * room for, is refused before a byte of it is read. A storage failure is
+ * told apart from a file that holds no rose.
+ */
+export function makeBringBackRose(
+  store: Pick<Store, 'importRoseFile'>,
+  storage: StorageEstimator | null | undefined,
+): BringBackRose {
+  return async (file, currentKey) => {
+    if (file.size > roseFileLimits.bytes) return { kind: 'too-large' };
+    if ((await hasRoomFor(file.size, storage)) === false) return { kind: 'no-room' };
+    try {
+      const outcome = await store.importRoseFile(file, currentKey);
+      return outcome.kind === 'rose' ? { kind: 'rose', counts: outcome.counts } : { kind: outcome.kind };
+    } catch (error) {
+      return { kind: keepFailure(error, await hasRoomFor(file.size, storage)), error };
+    }
   };
 }
 
@@ -190,11 +219,13 @@ export function pageSaveHost(): SaveHost {
 // The wiring
 
 export type WiringDeps = {
-  readonly store: Pick<Store, (typeof roseStoreCalls)[number]>;
+  readonly store: Pick<Store, (typeof roseStoreCalls)[number] | 'importRoseFile'>;
   readonly deviceZone: string;
   readonly identity: () => Promise<ViewIdentity>;
   readonly now: () => number;
   readonly keeping: KeepingServices;
+  /** The platform's storage estimate, asked whether a chosen file fits. */
+  readonly storage: StorageEstimator | null | undefined;
   readonly saveFile: SaveFile;
 };
 
@@ -224,6 +255,7 @@ export function makeWiring(deps: WiringDeps): Wiring {
     deviceZone: deps.deviceZone,
     now: () => now(),
     saveFile: deps.saveFile,
+    bringBackRose: makeBringBackRose(store, deps.storage),
     keeping,
     installHint: false,
   };

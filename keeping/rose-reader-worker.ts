@@ -1,15 +1,30 @@
-// The worker that reads a chosen rose file off the page's thread: it is given
-// the file, answers with what the file holds, and is ended by the page. A
-// checked document goes back as its JSON text: the page parses that many
-// times faster than it takes in thousands of cloned objects (WebKitGTK: about
-// 0.15 s against 1.7 s for 5 MB).
+// The worker that brings a chosen rose file in off the page's thread: it is
+// given the file and the current key, reads and checks the file, merges it
+// into the care log over a connection of its own, and answers with the
+// counts, or with why the file was refused or the merge failed. The page
+// ends it once it has answered, and tells the other pages of the change.
 
+import { openDatabase } from './database';
+import { importRose } from './rose-import';
 import { readRose } from './rose-reader';
-import type { WorkerAnswer } from './rose-reading';
+import type { WorkerAnswer, WorkerRequest } from './rose-reading';
 
-self.addEventListener('message', (event: MessageEvent<Blob>) => {
-  void readRose(event.data).then((reading) => {
-    const answer: WorkerAnswer = reading.kind === 'rose' ? { kind: 'rose', text: JSON.stringify(reading.doc) } : reading;
-    self.postMessage(answer);
-  });
+async function bringIn({ file, currentKey }: WorkerRequest): Promise<WorkerAnswer> {
+  const reading = await readRose(file);
+  if (reading.kind !== 'rose') return reading;
+  try {
+    const db = await openDatabase(indexedDB);
+    try {
+      return { kind: 'rose', counts: await importRose(db, reading.doc, currentKey) };
+    } finally {
+      db.close();
+    }
+  } catch (error) {
+    const { name, message } = error instanceof Error || error instanceof DOMException ? error : new Error(String(error));
+    return { kind: 'failed', name, message };
+  }
+}
+
+self.addEventListener('message', (event: MessageEvent<WorkerRequest>) => {
+  void bringIn(event.data).then((answer) => self.postMessage(answer));
 });

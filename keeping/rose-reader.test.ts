@@ -3,7 +3,7 @@ import type { CareEvent, OpenedPetal } from '../model/records';
 import { textLimits } from './checks';
 import { roseFileLimits } from './rose-file';
 import { readRose, readRoseText } from './rose-reader';
-import { readRoseFile } from './rose-reading';
+import { importRoseFile } from './rose-reading';
 
 const key = (i: number) => `k${String(i).padStart(31, '0')}`;
 const care: CareEvent = { kind: 'care', ts: 1, localDay: '2025-03-30', from: key(0), to: key(0), act: 'weed', trace: 'petal:rose', messageId: null, clientVersion: '0.1.3' };
@@ -36,18 +36,16 @@ describe('the sizes a rose file may have', () => {
   it('refuses a file by its size before reading a byte of it', async () => {
     const text = vi.fn(async () => file({}));
     expect(await readRose({ size: roseFileLimits.bytes + 1, text })).toEqual({ kind: 'too-large' });
-    expect(await readRoseFile({ size: roseFileLimits.bytes + 1, text })).toEqual({ kind: 'too-large' });
+    expect(await importRoseFile({ size: roseFileLimits.bytes + 1, text }, key(1), vi.fn())).toEqual({ kind: 'too-large' });
     expect(text).not.toHaveBeenCalled();
   });
 });
 
-describe('reading a chosen file off the page', () => {
+describe('bringing a chosen file in off the page', () => {
   const blob = () => new Blob([file({})]);
+  const counts = { added: 1, petals: 0 };
 
-  it.each([
-    ['a refusal', { kind: 'not-a-rose' }, { kind: 'not-a-rose' }],
-    ['a checked document, as its text', { kind: 'rose', text: '{"format":"ambrin-rose"}' }, { kind: 'rose', doc: { format: 'ambrin-rose' } }],
-  ])('hands the file to the worker and gives its answer: %s', async (_, answer, reading) => {
+  function workerAnswering(answer: unknown) {
     const posted: unknown[] = [];
     const worker = new EventTarget() as Worker;
     worker.postMessage = (message: unknown) => {
@@ -55,10 +53,26 @@ describe('reading a chosen file off the page', () => {
       worker.dispatchEvent(new MessageEvent('message', { data: answer }));
     };
     worker.terminate = vi.fn();
+    return { worker, posted };
+  }
+
+  it.each([
+    ['the counts of a rose it merged', { kind: 'rose', counts }],
+    ['a refusal', { kind: 'not-a-rose' }],
+  ])('hands the file and the key to the worker and gives its answer: %s', async (_, answer) => {
+    const { worker, posted } = workerAnswering(answer);
+    const keepHere = vi.fn();
     const given = blob();
-    expect(await readRoseFile(given, () => worker)).toEqual(reading);
-    expect(posted).toEqual([given]);
+    expect(await importRoseFile(given, key(1), keepHere, () => worker)).toEqual(answer);
+    expect(posted).toEqual([{ file: given, currentKey: key(1) }]);
     expect(worker.terminate).toHaveBeenCalledOnce();
+    expect(keepHere).not.toHaveBeenCalled();
+  });
+
+  it('fails with the storage error the worker met, under its name', async () => {
+    const { worker } = workerAnswering({ kind: 'failed', name: 'QuotaExceededError', message: 'the disk is full' });
+    const failure = importRoseFile(blob(), key(1), vi.fn(), () => worker);
+    await expect(failure).rejects.toMatchObject({ name: 'QuotaExceededError', message: 'the disk is full' });
   });
 
   it.each([
@@ -69,10 +83,17 @@ describe('reading a chosen file off the page', () => {
       worker.terminate = () => {};
       return worker;
     }],
-  ])('reads the file here when %s, with a warning', async (_, makeWorker) => {
+  ])('reads and merges the file here when %s, with a warning', async (_, makeWorker) => {
     const log = { warn: vi.fn() };
-    const reading = await readRoseFile(blob(), makeWorker, log);
-    expect(reading.kind).toBe('rose');
+    const keepHere = vi.fn(async () => counts);
+    expect(await importRoseFile(blob(), key(1), keepHere, makeWorker, log)).toEqual({ kind: 'rose', counts });
+    expect(keepHere).toHaveBeenCalledWith(expect.objectContaining({ format: 'ambrin-rose', keys: [key(0)] }));
     expect(log.warn).toHaveBeenCalledWith('keep: no worker could read the file; reading it here', expect.anything());
+  });
+
+  it('merges nothing of a file that holds no rose', async () => {
+    const keepHere = vi.fn();
+    expect(await importRoseFile({ size: 5, text: async () => 'hello' }, key(1), keepHere)).toEqual({ kind: 'not-a-rose' });
+    expect(keepHere).not.toHaveBeenCalled();
   });
 });

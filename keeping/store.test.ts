@@ -5,6 +5,7 @@ import { defaultGardenerLook } from '../model/records';
 import { openStore, type Notice, type Store, type StoreSettings } from './store';
 import { FakeObjectStore, freshDb, openRaw, rawRows } from './testing/fake-db';
 import { writeRoseFile } from './rose-file';
+import { pastKeysCap } from './rose-import';
 
 const keyA = 'A'.repeat(87);
 const keyB = 'B'.repeat(87);
@@ -186,6 +187,23 @@ describe('the care log', () => {
       await store.loadCare();
       await store.loadOpened();
       expect(getAll).toHaveBeenCalledTimes(3);
+    } finally {
+      getAll.mockRestore();
+    }
+  });
+
+  it('reads a long log a few hundred rows at a time, every row once and in order', async () => {
+    const { factory, options } = freshDb();
+    const planted = Array.from({ length: 1201 }, (_, i) => (i % 7 === 3 ? petalAt(i) : careAt(i)));
+    await plantEvents(factory, planted);
+    const store = track(openStore(options, { channel: null }));
+    const getAll = vi.spyOn(FakeObjectStore.prototype, 'getAll');
+    try {
+      const [care, opened] = await Promise.all([store.loadCare(), store.loadOpened()]);
+      expect(care).toEqual(planted.filter((_, i) => i % 7 !== 3));
+      expect(opened).toEqual(planted.filter((_, i) => i % 7 === 3));
+      expect(getAll.mock.calls.length).toBeGreaterThan(2);
+      expect(getAll.mock.calls.every(([, count]) => typeof count === 'number' && count <= 500)).toBe(true);
     } finally {
       getAll.mockRestore();
     }
@@ -516,6 +534,17 @@ describe('importRose', () => {
     return { format: 'ambrin-rose', version: 2, keys, events, opened };
   }
 
+  /** A store and another page's store over the same database, with the notices the other one hears. */
+  function twoPages() {
+    const name = channelName();
+    const { factory, options } = freshDb();
+    const store = track(openStore(options, { channel: name }));
+    const other = track(openStore(options, { channel: name }));
+    const heard: Notice[] = [];
+    other.onChange((n) => heard.push(n));
+    return { factory, store, heard };
+  }
+
   it('adds new records after the old ones and counts them', async () => {
     const { factory, options } = freshDb();
     const store = track(openStore(options, { channel: null }));
@@ -567,13 +596,74 @@ describe('importRose', () => {
     expect(warn).not.toHaveBeenCalled();
   });
 
+  describe('the past keys over many files', () => {
+    const keyOf = (i: number) => `p${String(i).padStart(86, '0')}`;
+    const keysOf = (from: number, count: number) => Array.from({ length: count }, (_, i) => keyOf(from + i));
+
+    it(`keeps at most ${pastKeysCap}: those seen longest ago give way, never one the file names, and says so`, async () => {
+      const { options } = freshDb();
+      const store = track(openStore(options, { channel: null }));
+      // Two files of 256 keys fill the list exactly, without a word.
+      await store.importRose(roseOf(keysOf(0, 256), []), keyA);
+      await store.importRose(roseOf(keysOf(256, 256), []), keyA);
+      expect(await store.loadPastKeys()).toEqual(keysOf(0, 512));
+      expect(warn).not.toHaveBeenCalled();
+      // A third file names one of the oldest keys again, the current key and 100 new ones.
+      const third = [keyOf(0), keyA, ...keysOf(512, 100)];
+      await store.importRose(roseOf(third, []), keyA);
+      const kept = await store.loadPastKeys();
+      expect(kept).toHaveLength(pastKeysCap);
+      expect(kept).toEqual([keyOf(0), ...keysOf(101, 411), ...keysOf(512, 100)]);
+      expect(kept).not.toContain(keyA);
+      expect(warn.mock.calls).toEqual([[`storage: the past keys would pass ${pastKeysCap}; the 100 seen longest ago are dropped`]]);
+      // A saved file carries the current key first, then the kept ones.
+      expect((await store.exportRose(keyA)).keys).toEqual([keyA, ...kept]);
+    });
+  });
+
+  describe('from a chosen file', () => {
+    const fileOf = (doc: unknown) => {
+      const text = typeof doc === 'string' ? doc : JSON.stringify(doc);
+      return { size: new TextEncoder().encode(text).length, text: vi.fn(async () => text) };
+    };
+
+    it('reads, checks and merges it, and tells the other pages', async () => {
+      const { store, heard } = twoPages();
+      await store.appendCare(careAt(1));
+      const file = fileOf(roseOf([keyB], [careAt(1), careAt(2, 'water', keyB)], [petalAt(3)]));
+      expect(await store.importRoseFile(file, keyA)).toEqual({ kind: 'rose', counts: { added: 1, petals: 1 } });
+      expect(await store.loadCare()).toEqual([careAt(1), careAt(2, 'water', keyB)]);
+      expect(await store.loadPastKeys()).toEqual([keyB]);
+      await vi.waitFor(() => expect(heard).toEqual(['log', 'log']));
+    });
+
+    it.each([
+      ['text that is not JSON', fileOf('Dear diary'), 'not-a-rose'],
+      ['JSON of another kind', fileOf({ format: 'other' }), 'not-a-rose'],
+      ['a file over 16 MB', { size: 16 * 1024 * 1024 + 1, text: vi.fn(async () => '{}') }, 'too-large'],
+    ])('%s: answered, nothing written, no notice', async (_, file, kind) => {
+      const { factory, store, heard } = twoPages();
+      await store.appendCare(careAt(1));
+      expect(await store.importRoseFile(file, keyA)).toEqual({ kind });
+      expect(await rawRows(factory, 'events')).toEqual([{ id: 1, event: careAt(1) }]);
+      expect(await rawRows(factory, 'profile')).toEqual([]);
+      await store.saveGardener(defaultGardenerLook);
+      await vi.waitFor(() => expect(heard).toEqual(['log', 'gardener']));
+    });
+
+    it('fails with the storage error, never as a file without a rose', async () => {
+      const { options } = freshDb();
+      const store = track(openStore(options, { channel: null }));
+      const full = new DOMException('quota', 'QuotaExceededError');
+      vi.spyOn(FakeObjectStore.prototype, 'put').mockImplementation(() => {
+        throw full;
+      });
+      await expect(store.importRoseFile(fileOf(roseOf([keyB], [careAt(2)])), keyA)).rejects.toBe(full);
+    });
+  });
+
   it('sends "log" also when nothing was new', async () => {
-    const name = channelName();
-    const { options } = freshDb();
-    const store = track(openStore(options, { channel: name }));
-    const other = track(openStore(options, { channel: name }));
-    const heard: Notice[] = [];
-    other.onChange((n) => heard.push(n));
+    const { store, heard } = twoPages();
     expect(await store.importRose(roseOf([keyA], []), keyA)).toEqual({ added: 0, petals: 0 });
     await vi.waitFor(() => expect(heard).toEqual(['log']));
   });

@@ -2,9 +2,6 @@
 // Nothing else in the program opens the database. Each write is followed by a
 // notice to the game's other open pages (./notices).
 
-import { unwrap, wrap, type DBSchema, type IDBPDatabase, type IDBPObjectStore, type IDBPTransaction } from 'idb';
-import { mergeCareEvents } from '../model/care';
-import { mergeOpenedPetals } from '../model/petals';
 import type { CareEvent, GardenerLook, Key, KeyList, OpenedPetal, SunsetPlace } from '../model/records';
 import {
   asCareEvent,
@@ -18,26 +15,31 @@ import {
   ownMember,
   pastKeysKey,
   selfRowId,
-  storeName,
   sunsetPlaceKey,
   type Identity,
 } from './checks';
 import { changeChannelName, openNotices, type ChangeListener, type Notice } from './notices';
-import { asRoseFile, buildRoseFile, firstOfEach, type RoseFile } from './rose-file';
+import { abortQuietly, noop, openDatabase, type Database, type EventRow } from './database';
+import { importRose, type ImportCounts } from './rose-import';
+import { asRoseFile, buildRoseFile, type RoseFile } from './rose-file';
+import { importRoseFile, noWorker, type RoseFileImport, type WorkerMaker } from './rose-reading';
+import type { RoseSource } from './rose-reader';
 
-export const storeVersion = 2;
+export { storeVersion } from './database';
 
 /** Performance marks, for a profile or a benchmark: the log's rows came from the database; its care events were checked. */
 export const LOG_READ = 'storage: log read';
 export const CARE_CHECKED = 'storage: care checked';
-export { changeChannelName, type ChangeListener, type Notice };
+export { changeChannelName, type ChangeListener, type ImportCounts, type Notice, type RoseFileImport, type RoseSource };
 
 /** Handed to the database layer; `indexedDB` replaces the page's own (for instance an in-memory one). */
 export type StoreDbOptions = { readonly indexedDB?: IDBFactory };
-/** `channel`: the notice channel's name; null for none. */
-export type StoreSettings = { readonly channel?: string | null };
-
-export type ImportCounts = { readonly added: number; readonly petals: number };
+/**
+ * `channel`: the notice channel's name; null for none. `roseWorker`: makes
+ * the worker that brings a chosen rose file in off the page's thread (the
+ * page's own, `roseWorker` of ./rose-reading); without it the page does it.
+ */
+export type StoreSettings = { readonly channel?: string | null; readonly roseWorker?: WorkerMaker };
 
 export interface Store {
   loadSunsetPlace(): Promise<SunsetPlace | null>;
@@ -58,47 +60,14 @@ export interface Store {
   loadPastKeys(): Promise<KeyList>;
   exportRose(currentKey: Key): Promise<RoseFile>;
   importRose(file: unknown, currentKey: Key): Promise<ImportCounts>;
+  /**
+   * Reads a chosen file, checks it and merges it as `importRose` does, off
+   * the page's thread where the platform allows: a file too large or not a
+   * rose is answered, a storage failure fails.
+   */
+  importRoseFile(file: RoseSource, currentKey: Key): Promise<RoseFileImport>;
   onChange(listener: ChangeListener): () => void;
   close(): void;
-}
-
-// Rows as they lie in the tables. Their payloads are whatever was stored, so
-// they are read as unknown and checked on the way out.
-type ProfileRow = { key: string; value: unknown };
-type EventRow = { id?: number; event: unknown };
-type KeyRow = { id: string; publicKey: unknown; privateKey: unknown };
-
-interface AmbrinSchema extends DBSchema {
-  profile: { key: string; value: ProfileRow };
-  events: { key: number; value: EventRow };
-  keys: { key: string; value: KeyRow };
-}
-
-type Database = IDBPDatabase<AmbrinSchema>;
-
-const noop = (): void => {};
-
-// ---------------------------------------------------------------------------
-// The database
-
-/** Opens the database at this version, making or upgrading its tables. */
-function openDatabase(factory: IDBFactory | undefined): Promise<Database> {
-  if (factory === undefined) return Promise.reject(new Error('storage: this platform has no IndexedDB'));
-  return new Promise((resolve, reject) => {
-    const request = factory.open(storeName, storeVersion);
-    request.addEventListener('upgradeneeded', (event) => {
-      const db = request.result;
-      // Version 1 held only the profile; its rows stay as they are.
-      if (event.oldVersion < 1) db.createObjectStore('profile', { keyPath: 'key' });
-      if (event.oldVersion < 2) {
-        db.createObjectStore('events', { keyPath: 'id', autoIncrement: true });
-        db.createObjectStore('keys', { keyPath: 'id' });
-      }
-    });
-    // The tables are the ones made just above, so the schema's names hold.
-    request.addEventListener('success', () => resolve(wrap(request.result) as Database));
-    request.addEventListener('error', () => reject(request.error));
-  });
 }
 
 /** The database, opened on first use and shared; once closed, every use fails. */
@@ -134,15 +103,6 @@ class Connection {
 
 function closedError(): Error {
   return new Error('storage: the store is closed');
-}
-
-/** Aborts a transaction that may already have ended; the caller reports the first error. */
-function abortQuietly(tx: { abort(): void }): void {
-  try {
-    tx.abort();
-  } catch {
-    // already finished or aborted
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -226,6 +186,8 @@ class Tables {
     const { rows, records, kinds } = await this.logRead();
     const result: T[] = [];
     for (let i = 0; i < rows.length; i++) {
+      // A long log is checked a chunk at a time, so the page can paint between chunks.
+      if (i > 0 && i % readChunk === 0) await nextTask();
       if (!ofKind(kinds[i])) continue;
       const record = check(records[i]);
       if (record === undefined) {
@@ -264,7 +226,7 @@ class Tables {
   }
 
   private async readLog(): Promise<LogRead> {
-    const rows = await (await this.database()).getAll('events');
+    const rows = await readLogRows(await this.database());
     performance.mark(LOG_READ);
     return logReadOf(rows);
   }
@@ -289,6 +251,38 @@ class Tables {
     if (isKeyList(value)) return value;
     console.warn('storage: the past keys have an unknown shape; ignoring them', value);
     return [];
+  }
+}
+
+/**
+ * How many rows of the log one read takes in, and one task checks: the page
+ * unpacks each read's rows in one task, and a long log unpacked or checked
+ * at once stalls it (WebKitGTK: about a second to unpack 12,000 rows, and a
+ * quarter of one to check them; 500 take 30 ms and 10 ms).
+ */
+const readChunk = 500;
+
+/** Settles in a task of its own, after whatever the page has waiting (a frame to paint, an input). */
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+/** Every row of the log in increasing id, read a chunk at a time in one transaction. */
+async function readLogRows(db: Database): Promise<EventRow[]> {
+  const events = db.transaction('events').store;
+  const rows: EventRow[] = [];
+  for (;;) {
+    const last = rows.at(-1)?.id;
+    const part = await events.getAll(last === undefined ? null : IDBKeyRange.lowerBound(last, true), readChunk);
+    for (const row of part) rows.push(row);
+    if (part.length < readChunk) return rows;
   }
 }
 
@@ -353,91 +347,6 @@ async function exportRose(tables: Tables, currentKey: Key): Promise<RoseFile> {
   return buildRoseFile(currentKey, pastKeys, events, opened);
 }
 
-async function importRose(db: Database, doc: RoseFile, currentKey: Key): Promise<ImportCounts> {
-  // Reads and writes share one read-write transaction, so no other write to
-  // these tables (from this page or another) falls between the duplicate
-  // check and the adding; any failure undoes the whole merge.
-  const tx = db.transaction(['events', 'profile'], 'readwrite');
-  tx.done.catch(noop);
-  // The transaction itself only reports that it aborted; keep the first
-  // request's error, which says why.
-  let cause: unknown;
-  unwrap(tx).addEventListener('error', (event) => {
-    cause ??= (event.target as IDBRequest | null)?.error ?? undefined;
-  });
-  let merge: Merge | undefined;
-  try {
-    merge = await mergeInto(tx, doc, currentKey);
-    await addAll(tx.objectStore('events'), merge.rows);
-    await tx.done;
-    return merge.counts;
-  } catch (error) {
-    // Taken before the abort, whose own errors on the queued requests say nothing of why.
-    const failure = cause ?? error;
-    abortQuietly(tx);
-    if (merge !== undefined && merge.rows.length > 0) await removeLeftovers(db, merge);
-    throw failure;
-  }
-}
-
-/** The profile key of the scratch row that proves the room for an import; never read. */
-const roomCheckKey = 'roomCheck';
-
-/**
- * The room an import may take: its records as text, twice over for the
- * engine's pages, journal and index.
- */
-function roomForRows(doc: RoseFile): number {
-  return 2 * JSON.stringify([doc.events, doc.opened]).length;
-}
-
-/**
- * Proves that the disk can take `bytes` more before an import writes a row:
- * a scratch row of that size is written and removed again, each in a
- * transaction of its own. The platform's storage estimate cannot be trusted
- * for this (WebKitGTK answers a fixed quota of 1 GB on a 3 MB disk), and a
- * single write that fails leaves nothing behind, where a merge of thousands
- * of rows that meets a full disk may.
- */
-async function proveRoom(db: Database, bytes: number): Promise<void> {
-  await db.put('profile', { key: roomCheckKey, value: new Uint8Array(bytes) });
-  await db.delete('profile', roomCheckKey);
-}
-
-/**
- * An engine may keep rows of an aborted transaction: on a full disk SQLite
- * rolls the transaction back by itself, and the adds queued after that are
- * written one by one (WebKitGTK keeps them, also after a restart). Removes
- * the rows after the log's last row at the merge's start that hold exactly
- * what the merge added, so a refused import leaves nothing behind and a
- * later import of the same file adds its records whole.
- */
-async function removeLeftovers(db: Database, merge: Merge): Promise<void> {
-  const wanted = new Map<string, number>();
-  for (const row of merge.rows) {
-    const text = JSON.stringify(row.event);
-    wanted.set(text, (wanted.get(text) ?? 0) + 1);
-  }
-  let removed = 0;
-  try {
-    const tx = db.transaction('events', 'readwrite');
-    tx.done.catch(noop);
-    const after = merge.lastId === undefined ? undefined : IDBKeyRange.lowerBound(merge.lastId, true);
-    for (let cursor = await tx.store.openCursor(after); cursor !== null; cursor = await cursor.continue()) {
-      const text = JSON.stringify(ownMember(cursor.value, 'event'));
-      const left = wanted.get(text) ?? 0;
-      if (left === 0) continue;
-      wanted.set(text, left - 1);
-      void cursor.delete();
-      removed += 1;
-    }
-    await tx.done;
-    if (removed > 0) console.warn(`storage: the failed import had left ${removed} of its rows behind; they are removed`);
-  } catch (error) {
-    console.error('storage: the failed import left rows behind that could not be removed', error);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // The store
 
@@ -486,11 +395,23 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
       const doc = asRoseFile(file);
       if (doc === undefined) throw new TypeError('storage: this file does not hold a rose');
       tables.logChanging();
-      const db = await connection.database();
-      await proveRoom(db, roomForRows(doc));
-      const counts = await importRose(db, doc, currentKey);
+      const counts = await importRose(await connection.database(), doc, currentKey);
       notices.send('log');
       return counts;
+    },
+    async importRoseFile(file, currentKey) {
+      if (connection.isClosed) throw closedError();
+      tables.logChanging();
+      // A worker opens the page's own database; a store over another has none.
+      const worker = (dbOptions?.indexedDB === undefined && settings?.roseWorker) || noWorker;
+      const outcome = await importRoseFile(
+        file,
+        currentKey,
+        async (doc) => importRose(await connection.database(), doc, currentKey),
+        worker,
+      );
+      if (outcome.kind === 'rose') notices.send('log');
+      return outcome;
     },
     onChange: (listener) => notices.listen(listener),
     close() {
@@ -499,71 +420,4 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
       notices.close();
     },
   };
-}
-
-type MergeTransaction = IDBPTransaction<AmbrinSchema, ('events' | 'profile')[], 'readwrite'>;
-
-/** What a merge added: its counts, the rows themselves, and the log's last id before them. */
-type Merge = { readonly counts: ImportCounts; readonly rows: readonly EventRow[]; readonly lastId: number | undefined };
-
-/** The merge's reads, the past keys written and the rows to add, all inside the caller's transaction. */
-async function mergeInto(tx: MergeTransaction, doc: RoseFile, currentKey: Key): Promise<Merge> {
-  const profile = tx.objectStore('profile');
-  const events = tx.objectStore('events');
-
-  const storedRow = await profile.get(pastKeysKey);
-  const stored = ownMember(storedRow, 'value');
-  const storedKeys = isKeyList(stored) ? stored : [];
-  const pastKeys = firstOfEach([...storedKeys, ...doc.keys]).filter((key) => key !== currentKey);
-  await profile.put({ key: pastKeysKey, value: pastKeys });
-
-  const heldCare: CareEvent[] = [];
-  const heldOpened: OpenedPetal[] = [];
-  const heldRows = await events.getAll();
-  for (const row of heldRows) {
-    const stored = ownMember(row, 'event');
-    const care = asCareEvent(stored);
-    if (care !== undefined) {
-      heldCare.push(care);
-      continue;
-    }
-    const petal = asOpenedPetal(stored);
-    if (petal !== undefined) heldOpened.push(petal);
-  }
-
-  const newCare = mergeCareEvents(heldCare, doc.events);
-  const newOpened = mergeOpenedPetals(heldOpened, doc.opened);
-  const rows: EventRow[] = [...newCare, ...newOpened].map((event) => ({ event }));
-  return { counts: { added: newCare.length, petals: newOpened.length }, rows, lastId: heldRows.at(-1)?.id };
-}
-
-/** How many rows are queued at once; a chunk is added in one task of the page. */
-const addChunk = 500;
-
-/**
- * Adds many rows in order, so they take the next ids in that order. The rows
- * are queued a chunk at a time, each once the chunk before has been written:
- * the page paints between chunks instead of stalling for the whole file, and
- * a disk that fills up meets at most one chunk of queued rows. The last
- * chunk is not awaited here: a failing add aborts the transaction, and the
- * caller sees its error when it awaits the transaction.
- */
-async function addAll(
-  store: IDBPObjectStore<AmbrinSchema, ('events' | 'profile')[], 'events', 'readwrite'>,
-  rows: readonly EventRow[],
-): Promise<void> {
-  const raw: IDBObjectStore = unwrap(store);
-  for (let start = 0; start < rows.length; start += addChunk) {
-    let last: IDBRequest | undefined;
-    for (const row of rows.slice(start, start + addChunk)) last = raw.add(row);
-    if (last !== undefined && start + addChunk < rows.length) await written(last);
-  }
-}
-
-/** Settles with the request, inside its own event, so the transaction stays active for what follows. */
-function written(request: IDBRequest): Promise<void> {
-  return new Promise((resolve, reject) => {
-    request.addEventListener('success', () => resolve());
-    request.addEventListener('error', () => reject(request.error));
-  });
 }

@@ -74,6 +74,7 @@ function fakeWiring(): Wiring {
     loadPastKeys: async () => [],
     exportRose: refuse('export'),
     importRose: refuse('import'),
+    bringBackRose: refuse('import'),
     saveFile: () => undefined,
     keeping: { where: 'app', persisted: async () => null, persist: async () => null },
     installHint: false,
@@ -88,6 +89,7 @@ function storeWiring(): Wiring {
     identity: identityForViews(store),
     now: () => Date.now(),
     keeping: makeKeeping(navigator.storage),
+    storage: navigator.storage,
     saveFile: makeSaveFile(pageSaveHost()),
   });
 }

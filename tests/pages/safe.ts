@@ -10,12 +10,13 @@ import { mount } from 'svelte';
 import { makeKeeping, makeSaveFile, makeWiring, pageSaveHost } from '../../app/wiring';
 import type { KeepingAnswer, KeepingServices, SaveFile } from '../../views/services';
 import { identityForViews } from '../../keeping/identity';
+import { roseWorker } from '../../keeping/rose-reading';
 import { openStore } from '../../keeping/store';
 import { localDay } from '../../model/calendar';
 import SafeHarness from './SafeHarness.svelte';
 
 const query = new URLSearchParams(location.search);
-const store = openStore(undefined, { channel: null });
+const store = openStore(undefined, { channel: null, roseWorker });
 
 function scripted(name: string): () => Promise<KeepingAnswer> {
   const answer = query.get(name) ?? 'null';
@@ -44,6 +45,7 @@ const wiring = makeWiring({
   identity: identityForViews(store),
   now: () => Date.now(),
   keeping,
+  storage: navigator.storage,
   saveFile,
 });
 const zone = query.get('zone') ?? wiring.deviceZone;

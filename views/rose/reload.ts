@@ -14,8 +14,18 @@ export type Held = {
 
 export function mergeReloaded(held: Held, loaded: Held): Held {
   return {
-    care: [...loaded.care, ...mergeCareEvents(loaded.care, held.care)],
-    opened: [...loaded.opened, ...mergeOpenedPetals(loaded.opened, held.opened)],
+    care: [...loaded.care, ...mergeCareEvents(atTimesOf(loaded.care, held.care), held.care)],
+    opened: [...loaded.opened, ...mergeOpenedPetals(atTimesOf(loaded.opened, held.opened), held.opened)],
     pastKeys: [...new Set([...loaded.pastKeys, ...held.pastKeys])],
   };
+}
+
+/**
+ * The loaded records at a time that some held record has. Only those can be
+ * one of the held, as a record's key holds its time; so a long log read
+ * again is not keyed whole for the few records held beside it.
+ */
+function atTimesOf<T extends { readonly ts: number }>(loaded: readonly T[], held: readonly T[]): T[] {
+  const times = new Set(held.map((record) => record.ts));
+  return loaded.filter((record) => times.has(record.ts));
 }

@@ -4,13 +4,12 @@
 // a chosen file and says how it went.
 
 import { copy } from '../../../copy/deck';
-import type { KeepingAnswer, Wiring } from '../../services';
-import { hasRoomFor, keepFailure } from '../../../keeping/room';
-import { readRoseFile, type RoseReading } from '../../../keeping/rose-reading';
-import { roseFileLimits } from '../../../keeping/rose-file';
+import type { BroughtBack, ChosenFile, ImportCounts, KeepingAnswer, Wiring } from '../../services';
 import type { Key, LocalDay } from '../../../model/records';
 
-export type SafeServices = Pick<Wiring, 'keeping' | 'exportRose' | 'saveFile' | 'importRose' | 'installHint'>;
+export type { ChosenFile };
+
+export type SafeServices = Pick<Wiring, 'keeping' | 'exportRose' | 'saveFile' | 'bringBackRose' | 'installHint'>;
 
 /** What the rose screen gives the section, read afresh at each use. */
 export type SafeProps = {
@@ -22,24 +21,8 @@ export type SafeProps = {
 
 export type SafeLog = Pick<Console, 'error' | 'warn'>;
 
-/** A chosen file: its size in bytes and its whole text. */
-export type ChosenFile = { readonly size: number; text(): Promise<string> };
-
-/** How a chosen file is read and whether the device has room for it; the page's own by default. */
-export type SafeFiles = {
-  readonly read: (file: ChosenFile) => Promise<RoseReading>;
-  readonly room: (bytes: number) => Promise<boolean | null>;
-};
-
-const pageFiles: SafeFiles = {
-  read: (file) => readRoseFile(file),
-  room: (bytes) => hasRoomFor(bytes, globalThis.navigator?.storage),
-};
-
 /** The file input, emptied after each choice so the same file can be chosen again. */
 export type FilePicker = { readonly files: ArrayLike<ChosenFile> | null; value: string };
-
-type Counts = Awaited<ReturnType<Wiring['importRose']>>;
 
 export function roseFileName(today: LocalDay): string {
   return `rose-${today}.json`;
@@ -50,7 +33,7 @@ export function roseFileText(doc: unknown): string {
   return JSON.stringify(doc, null, 1);
 }
 
-export function broughtBackLine(counts: Counts): string {
+export function broughtBackLine(counts: ImportCounts): string {
   return counts.added === 0 && counts.petals === 0
     ? copy.rose.safe.alreadyHere
     : copy.rose.safe.broughtBack(counts.added);
@@ -59,7 +42,6 @@ export function broughtBackLine(counts: Counts): string {
 export class SafeSection {
   private readonly props: () => SafeProps;
   private readonly log: SafeLog;
-  private readonly files: SafeFiles;
   /** Counts choices, so a slow file's result never covers a later one's. */
   private choices = 0;
 
@@ -68,10 +50,9 @@ export class SafeSection {
   refused = $state(false);
   said = $state('');
 
-  constructor(props: () => SafeProps, log: SafeLog = console, files: SafeFiles = pageFiles) {
+  constructor(props: () => SafeProps, log: SafeLog = console) {
     this.props = props;
     this.log = log;
-    this.files = files;
   }
 
   /** In an app the garden lives in the app's own storage: nothing to read or ask about persistence. */
@@ -145,48 +126,35 @@ export class SafeSection {
     if (outcome.restored) this.props().onrestored();
   }
 
-  /**
-   * The size and the room are asked first, so a file that cannot be kept is
-   * refused before a byte of it is read or written; then the file is read and
-   * checked whole, and only a rose reaches the store.
-   */
+  /** What a chosen file became, as the player reads it; each refusal and failure is logged with its cause. */
   private async bringIn(file: ChosenFile): Promise<{ line: string; restored: boolean }> {
     const { wiring, currentKey } = this.props();
+    let outcome: BroughtBack;
+    try {
+      outcome = await wiring.bringBackRose(file, currentKey);
+    } catch (error) {
+      outcome = { kind: 'not-kept', error };
+    }
     const refused = (line: string) => ({ line, restored: false });
-    if (file.size > roseFileLimits.bytes) {
-      this.log.warn(`keep: the chosen file is too large to hold a rose (${file.size} bytes)`);
-      return refused(copy.rose.safe.tooLarge);
-    }
-    if ((await this.files.room(file.size)) === false) {
-      this.log.warn(`keep: there is no room on this device for the chosen file (${file.size} bytes)`);
-      return refused(copy.rose.safe.noRoom);
-    }
-    let reading: RoseReading;
-    try {
-      reading = await this.files.read(file);
-    } catch (error) {
-      this.log.warn('keep: the chosen file is not a rose', error);
-      return refused(copy.rose.safe.notARose);
-    }
-    if (reading.kind === 'too-large') {
-      this.log.warn('keep: the chosen file is too large to hold a rose');
-      return refused(copy.rose.safe.tooLarge);
-    }
-    if (reading.kind === 'not-a-rose') {
-      this.log.warn('keep: the chosen file is not a rose', reading);
-      return refused(copy.rose.safe.notARose);
-    }
-    try {
-      return { line: broughtBackLine(await wiring.importRose(reading.doc, currentKey)), restored: true };
-    } catch (error) {
-      // The store checks the document again; a refusal there is still the file's.
-      if (error instanceof TypeError) {
-        this.log.warn('keep: the chosen file is not a rose', error);
+    switch (outcome.kind) {
+      case 'rose':
+        return { line: broughtBackLine(outcome.counts), restored: true };
+      case 'too-large':
+        this.log.warn(`keep: the chosen file is too large to hold a rose (${file.size} bytes)`);
+        return refused(copy.rose.safe.tooLarge);
+      case 'not-a-rose':
+        this.log.warn('keep: the chosen file is not a rose', outcome);
         return refused(copy.rose.safe.notARose);
-      }
-      this.log.error('keep: this device could not keep what the chosen file holds', error);
-      const failure = keepFailure(error, await this.files.room(file.size));
-      return refused(failure === 'no-room' ? copy.rose.safe.noRoom : copy.rose.safe.notKept);
+      case 'no-room':
+        if (outcome.error === undefined) {
+          this.log.warn(`keep: there is no room on this device for the chosen file (${file.size} bytes)`);
+        } else {
+          this.log.error('keep: this device could not keep what the chosen file holds', outcome.error);
+        }
+        return refused(copy.rose.safe.noRoom);
+      case 'not-kept':
+        this.log.error('keep: this device could not keep what the chosen file holds', outcome.error);
+        return refused(copy.rose.safe.notKept);
     }
   }
 }

@@ -1,6 +1,5 @@
 import { describe, expect, test, vi } from 'vitest';
-import type { KeepingAnswer } from '../../services';
-import { readRose } from '../../../keeping/rose-reader';
+import type { BroughtBack, KeepingAnswer } from '../../services';
 import { broughtBackLine, roseFileName, SafeSection, type ChosenFile, type FilePicker, type SafeProps, type SafeServices } from './safe.svelte';
 
 const key = 'K'.repeat(87);
@@ -13,9 +12,7 @@ type Fakes = {
   persist?: () => Promise<KeepingAnswer>;
   exportRose?: SafeServices['exportRose'];
   saveFile?: SafeServices['saveFile'];
-  importRose?: SafeServices['importRose'];
-  /** The device's answers about room, one per question (the last one repeats). */
-  room?: (boolean | null)[];
+  bringBackRose?: SafeServices['bringBackRose'];
 };
 
 function section(fakes: Fakes = {}) {
@@ -27,7 +24,7 @@ function section(fakes: Fakes = {}) {
     },
     exportRose: vi.fn(fakes.exportRose ?? (async () => doc)),
     saveFile: vi.fn(fakes.saveFile ?? (() => undefined)),
-    importRose: vi.fn(fakes.importRose ?? (async () => ({ added: 0, petals: 0 }))),
+    bringBackRose: vi.fn(fakes.bringBackRose ?? (async (): Promise<BroughtBack> => ({ kind: 'rose', counts: { added: 0, petals: 0 } }))),
     installHint: fakes.installHint ?? false,
   } satisfies SafeServices;
   const props: { -readonly [P in keyof SafeProps]: SafeProps[P] } = {
@@ -37,14 +34,11 @@ function section(fakes: Fakes = {}) {
     onrestored: vi.fn(),
   };
   const log = { error: vi.fn(), warn: vi.fn() };
-  const answers = [...(fakes.room ?? [true])];
-  const files = { read: vi.fn(readRose), room: vi.fn(async () => (answers.length > 1 ? answers.shift()! : answers[0])) };
-  return { safe: new SafeSection(() => props, log, files), wiring, props, log, files };
+  return { safe: new SafeSection(() => props, log), wiring, props, log };
 }
 
 const picker = (...files: ChosenFile[]): FilePicker => ({ files, value: 'C:\\fakepath\\rose.json' });
 const fileOf = (text: string, size = new TextEncoder().encode(text).length): ChosenFile => ({ size, text: async () => text });
-const otherKey = 'O'.repeat(87);
 
 describe('how the device keeps her', () => {
   test('in the app: the app line at once, no question to the browser, no button, no hint', async () => {
@@ -140,7 +134,7 @@ describe('bringing her back', () => {
     const empty: FilePicker = { files: [], value: '' };
     await safe.bringBack(empty);
     await safe.bringBack({ files: null, value: '' });
-    expect(wiring.importRose).not.toHaveBeenCalled();
+    expect(wiring.bringBackRose).not.toHaveBeenCalled();
     expect(safe.said).toBe('');
   });
 
@@ -152,71 +146,51 @@ describe('bringing her back', () => {
     [{ added: 1200, petals: 0 }, 'She is back, with 1200 acts of care.'],
   ])('a rose file that brings %o', async (counts, line) => {
     expect(broughtBackLine(counts)).toBe(line);
-    const { safe, wiring, props, log } = section({ importRose: async () => counts });
-    const chosen = picker(fileOf('\n' + JSON.stringify(doc)));
+    const { safe, wiring, props, log } = section({ bringBackRose: async () => ({ kind: 'rose', counts }) });
+    const chosen = picker(fileOf(JSON.stringify(doc)));
     await safe.bringBack(chosen);
-    expect(wiring.importRose).toHaveBeenCalledWith(doc, key);
+    expect(wiring.bringBackRose).toHaveBeenCalledWith(chosen.files![0], key);
     expect(safe.said).toBe(line);
     expect(props.onrestored).toHaveBeenCalledOnce();
     expect(chosen.value).toBe('');
     expect(log.warn).not.toHaveBeenCalled();
   });
 
-  test.each<[string, ChosenFile, boolean]>([
-    ['text that is not JSON', fileOf('Dear diary'), false],
-    ['an empty file', fileOf(''), false],
-    ['a binary file', fileOf('\u0089PNG\r\n\u001a\n\ufffd\ufffd'), false],
-    ['a file that cannot be read', { size: 10, text: () => Promise.reject(new DOMException('gone', 'NotReadableError')) }, false],
-    ['JSON of another kind', fileOf('{"format":"other"}'), false],
-    ['a rose the store refuses', fileOf(JSON.stringify(doc)), true],
-  ])('%s: not a rose, logged as a warning, and the picker emptied', async (_, file, reachesStore) => {
-    const { safe, wiring, props, log } = section({
-      importRose: () => Promise.reject(new TypeError('storage: this file does not hold a rose')),
+  const noRoomEarly = ['warn', 'keep: there is no room on this device for the chosen file (5000000 bytes)'];
+  const notKeptLog = (error: unknown) => ['error', 'keep: this device could not keep what the chosen file holds', error];
+  const full = new DOMException('full', 'QuotaExceededError');
+  const gone = new DOMException('gone', 'InvalidStateError');
+  test.each<[string, BroughtBack | Error, string, unknown[]]>([
+    ['a file too large', { kind: 'too-large' }, 'That file is too large to hold a rose.', ['warn', 'keep: the chosen file is too large to hold a rose (5000000 bytes)']],
+    ['a file that holds no rose', { kind: 'not-a-rose' }, 'That file does not hold a rose.', ['warn', 'keep: the chosen file is not a rose', { kind: 'not-a-rose' }]],
+    ['no room, before reading', { kind: 'no-room' }, 'There is no room on this device to bring her back.', noRoomEarly],
+    ['no room, while keeping', { kind: 'no-room', error: full }, 'There is no room on this device to bring her back.', notKeptLog(full)],
+    ['another storage failure', { kind: 'not-kept', error: gone }, 'This device could not keep her just now. Try again later.', notKeptLog(gone)],
+    ['a wiring that fails outright', gone, 'This device could not keep her just now. Try again later.', notKeptLog(gone)],
+  ])('%s: its own line and log, never blamed on the file unless it is, and the picker emptied', async (_, outcome, line, logged) => {
+    const { safe, props, log } = section({
+      bringBackRose: async () => {
+        if (outcome instanceof Error) throw outcome;
+        return outcome;
+      },
     });
-    const chosen = picker(file);
+    const chosen = picker(fileOf('x', 5_000_000));
     await safe.bringBack(chosen);
-    expect(safe.said).toBe('That file does not hold a rose.');
-    expect(wiring.importRose).toHaveBeenCalledTimes(reachesStore ? 1 : 0);
-    expect(log.warn).toHaveBeenCalledWith('keep: the chosen file is not a rose', expect.anything());
+    expect(safe.said).toBe(line);
+    const [level, ...said] = logged;
+    expect((level === 'warn' ? log.warn : log.error).mock.calls).toEqual([said]);
+    expect((level === 'warn' ? log.error : log.warn).mock.calls).toEqual([]);
     expect(props.onrestored).not.toHaveBeenCalled();
     expect(chosen.value).toBe('');
   });
 
-  test.each<[string, ChosenFile, (boolean | null)[], string]>([
-    ['a file over 16 MB, refused before it is read', { size: 16 * 1024 * 1024 + 1, text: () => Promise.reject(new Error('read')) }, [true], 'That file is too large to hold a rose.'],
-    ['a file the device has no room for, refused before it is read', { size: 5_000_000, text: () => Promise.reject(new Error('read')) }, [false], 'There is no room on this device to bring her back.'],
-  ])('%s', async (_, file, room, line) => {
-    const { safe, wiring, files, props } = section({ room });
-    await safe.bringBack(picker(file));
-    expect(safe.said).toBe(line);
-    expect(files.read).not.toHaveBeenCalled();
-    expect(wiring.importRose).not.toHaveBeenCalled();
-    expect(props.onrestored).not.toHaveBeenCalled();
-  });
-
-  test.each<[string, unknown, (boolean | null)[], string]>([
-    ['a full quota', new DOMException('full', 'QuotaExceededError'), [true], 'There is no room on this device to bring her back.'],
-    ['an unknown error once the room has run short', new DOMException('disk', 'UnknownError'), [true, false], 'There is no room on this device to bring her back.'],
-    ['an unknown error', new DOMException('disk', 'UnknownError'), [true, true], 'There is no room on this device to bring her back.'],
-    ['an aborted transaction', new DOMException('aborted', 'AbortError'), [null], 'There is no room on this device to bring her back.'],
-    ['another failure with room to spare', new DOMException('gone', 'InvalidStateError'), [true, true], 'This device could not keep her just now. Try again later.'],
-    ['another failure where the device cannot say', new Error('closed'), [null], 'This device could not keep her just now. Try again later.'],
-  ])('a rose the store fails to keep (%s) is never blamed on the file', async (_, failure, room, line) => {
-    const { safe, props, log } = section({ importRose: () => Promise.reject(failure), room });
-    await safe.bringBack(picker(fileOf(JSON.stringify(doc))));
-    expect(safe.said).toBe(line);
-    expect(log.error).toHaveBeenCalledWith('keep: this device could not keep what the chosen file holds', failure);
-    expect(log.warn).not.toHaveBeenCalled();
-    expect(props.onrestored).not.toHaveBeenCalled();
-  });
-
-  test('says it is reading while a file is read', async () => {
-    let finish!: (text: string) => void;
-    const { safe } = section();
-    const done = safe.bringBack(picker({ size: 100, text: () => new Promise((resolve) => (finish = resolve)) }));
+  test('says it is reading while a file is brought in', async () => {
+    let finish!: (outcome: BroughtBack) => void;
+    const { safe } = section({ bringBackRose: () => new Promise((resolve) => (finish = resolve)) });
+    const done = safe.bringBack(picker(fileOf(JSON.stringify(doc))));
     await vi.waitFor(() => expect(finish).toBeDefined());
     expect(safe.said).toBe('Reading the file.');
-    finish(JSON.stringify(doc));
+    finish({ kind: 'rose', counts: { added: 0, petals: 0 } });
     await done;
     expect(safe.said).toBe('Everything in that file is already here.');
   });
@@ -224,15 +198,15 @@ describe('bringing her back', () => {
   test('a slow file’s result never covers the result of a file chosen after it', async () => {
     let finishFirst!: () => void;
     const first = new Promise<void>((resolve) => (finishFirst = resolve));
-    const slowDoc = { ...doc, keys: [otherKey] };
+    const slowFile = fileOf('slow');
     const { safe, props } = section({
-      importRose: async (file) => {
-        const slow = (file as typeof doc).keys[0] === otherKey;
+      bringBackRose: async (file) => {
+        const slow = file === slowFile;
         if (slow) await first;
-        return { added: slow ? 5 : 0, petals: 0 };
+        return { kind: 'rose', counts: { added: slow ? 5 : 0, petals: 0 } };
       },
     });
-    const slow = safe.bringBack(picker(fileOf(JSON.stringify(slowDoc))));
+    const slow = safe.bringBack(picker(slowFile));
     await safe.bringBack(picker(fileOf(JSON.stringify(doc))));
     finishFirst();
     await slow;
