@@ -232,7 +232,7 @@ echo "  by process, medians: game empty store: $(parts memory-empty 2); game sav
 hooked_empty=$(column empty 4 | median)
 hooked_saved=$(column saved 4 | median)
 hooked_bare=$(column bare 4 | median)
-echo "  the test hook (the probe with its kit), ${settle_s} s after the first view: game empty store $(mib "$hooked_empty") MiB, saved garden $(mib "$hooked_saved") MiB (bare $(mib "$hooked_bare") MiB then); web process empty store $(mib "$(column empty 6 | median)") MiB, saved garden $(mib "$(column saved 6 | median)") MiB"
+echo "  the test hook (the probe with its kit), ${settle_s} s after the first view: game empty store $(mib "$hooked_empty") MiB, saved garden $(mib "$hooked_saved") MiB (bare $(mib "$hooked_bare") MiB then); web process empty store $(mib "$(column empty 6 | median)") MiB (heap $(mib "$(column empty 9 | median)")), saved garden $(mib "$(column saved 6 | median)") MiB (heap $(mib "$(column saved 9 | median)")); read while the last run's processes may still be ending, which share its libraries"
 empty=$(column empty 2 | median)
 saved=$(column saved 2 | median)
 echo "saved garden / empty store, first painted frame: $(ratio "$saved" "$empty")x (target at most 1.20x)"
