@@ -5,8 +5,10 @@
 # the game's start to its first view painted (the gardener choice with an
 # empty store, the rose with a saved garden of 1,000 care events) against the
 # bare window's start to load-finished; a first start with a new data folder
-# against a later start; the memory of each program with its engine
-# processes after start; the program's size and the packed page's sizes.
+# against a later start; the memory of the program players run (not its
+# test hook) and of the bare window, with their engine processes, once the
+# page has settled after start, and the test hook's beside it; the
+# program's size and the packed page's sizes.
 #   [RUNS=N] bench/window_start.sh [SHELL_BUILD_DIR]   (default 9 runs each, build/shell)
 set -uo pipefail
 
@@ -23,10 +25,13 @@ shown_median_target=1.25
 shown_worst_target=1.50
 first_start_target=1.50
 memory_target=1.00
-# Memory is read this long after the first view (or the bare window's first
-# paint), while the window is held open a little longer.
+# The test hook's memory (the probe and its kit) is read this long after the
+# first view (or the bare window's first paint), while the window is held
+# open a little longer; the program players run, and the bare window, are
+# read at the earliest this many seconds after start, once settled.
 settle_s=0.8
 hold_ms=1300
+memory_at_s=3
 window_tests=$(cd "$(dirname "$0")/../shell/tests/window" && pwd)
 for program in "$game" "$probe" "$bare"; do
   [[ -x $program ]] || { echo "window_start: build the shell first ($program)" >&2; exit 1; }
@@ -44,9 +49,11 @@ tree_of() {
 }
 
 # Proportional set size in KiB of a program and its processes:
-# "TOTAL PROGRAM WEB NETWORK OTHER".
+# "TOTAL PROGRAM WEB NETWORK OTHER WEB_ANON WEB_FILE WEB_SHMEM" (the last
+# three split the web process's into private heap, mapped files such as
+# libraries and fonts, and shared memory such as painted frames).
 memory_of() {
-  local root=$1 pid kib name program=0 web=0 network=0 other=0
+  local root=$1 pid kib name a f m program=0 web=0 network=0 other=0 anon=0 file=0 shmem=0
   for pid in $(tree_of "$root"); do
     kib=$(awk '/^Pss:/ {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null) || continue
     [[ -n $kib ]] || continue
@@ -55,13 +62,61 @@ memory_of() {
       program=$((program + kib))
     elif [[ $name == WebKitWebProces* ]]; then
       web=$((web + kib))
+      read -r a f m < <(awk '/^Pss_Anon:/ {a=$2} /^Pss_File:/ {f=$2} /^Pss_Shmem:/ {m=$2} END {print a+0, f+0, m+0}' \
+        "/proc/$pid/smaps_rollup" 2>/dev/null)
+      anon=$((anon + ${a:-0})) file=$((file + ${f:-0})) shmem=$((shmem + ${m:-0}))
     elif [[ $name == WebKitNetworkPr* ]]; then
       network=$((network + kib))
     else
       other=$((other + kib))
     fi
   done
-  echo "$((program + web + network + other)) $program $web $network $other"
+  echo "$((program + web + network + other)) $program $web $network $other $anon $file $shmem"
+}
+
+# The CPU time (ticks) the web processes among PIDS have used so far.
+web_ticks() {
+  local pid total=0
+  for pid in "$@"; do
+    [[ $(cat "/proc/$pid/comm" 2>/dev/null) == WebKitWebProces* ]] || continue
+    total=$((total + $(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
+
+# One start of the program players run, or of the bare window, for its
+# memory alone: read once the page has settled (at least memory_at_s after
+# start, then as soon as its web process has used no CPU for a second,
+# which it does only when the first view has painted), then ended; the next
+# start waits until every process of this one is gone, as the data folder
+# stays locked until then. Prints memory_of's figures.
+memory_once() { # game|bare home
+  local kind=$1 home=$2 pid memory tree before after waited=0 alive
+  local -a command=("$game")
+  [[ $kind == bare ]] && command=("$bare" --hold 60000)
+  HOME=$home "${command[@]}" >/dev/null 2>&1 &
+  pid=$!
+  sleep "$memory_at_s"
+  after=-1
+  while ((waited < 30)); do
+    before=$after
+    after=$(web_ticks $(tree_of "$pid"))
+    ((after > 0 && after == before)) && break
+    sleep 1
+    waited=$((waited + 1))
+  done
+  kill -0 "$pid" 2>/dev/null || fail "the $kind window ended before its memory was read"
+  tree=$(tree_of "$pid")
+  memory=$(memory_of "$pid")
+  kill -TERM "$pid"
+  wait "$pid" 2>/dev/null
+  for waited in $(seq 100); do
+    alive=0
+    for pid in $tree; do [[ -e /proc/$pid ]] && alive=1; done
+    ((alive)) || break
+    sleep 0.1
+  done
+  echo "$memory"
 }
 
 # One start of the game (through its test hook, the probe) or of the bare
@@ -75,7 +130,7 @@ memory_of() {
 # from start (SHOWN is 0 for the bare window), then KiB (0 without memory).
 start_once() { # game|bare home [memory]
   local kind=$1 home=$2 sample=${3:-} pipe=$work/output line started pid trigger
-  local loaded="" painted="" shown=0 memory="0 0 0 0 0"
+  local loaded="" painted="" shown=0 memory="0 0 0 0 0 0 0 0"
   local -a command
   if [[ $kind == game ]]; then
     command=("$probe" --paint-time --script "$window_tests/shown.js" --timeout 60000)
@@ -139,6 +194,13 @@ for run in $(seq "$runs"); do
   start_once game "$work/new-$run" >>"$work/first.times" || exit 1
   start_once bare "$work/bare-new-$run" >>"$work/bare-first.times" || exit 1
 done
+# The memory of the program players run, interleaved with the bare window.
+for name in memory-empty memory-saved memory-bare; do : >"$work/$name.times"; done
+for run in $(seq "$runs"); do
+  memory_once game "$work/empty" >>"$work/memory-empty.times" || exit 1
+  memory_once game "$work/saved" >>"$work/memory-saved.times" || exit 1
+  memory_once bare "$work/bare" >>"$work/memory-bare.times" || exit 1
+done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
 bare_loaded=$(column bare 1 | median)
@@ -158,12 +220,19 @@ later=$(column empty 3 | median)
 bare_first=$(column bare-first 2 | median)
 bare_later=$(column bare 2 | median)
 echo "first start with a new data folder, start to the first view painted: median $first ms = $(ratio "$first" "$later")x a later start ($later ms) (target at most ${first_start_target}x), worst $(column first 3 | worst) ms; bare, to its first painted frame: median $bare_first ms = $(ratio "$bare_first" "$bare_later")x a later start ($bare_later ms)"
-memory_empty=$(column empty 4 | median)
-memory_saved=$(column saved 4 | median)
-memory_bare=$(column bare 4 | median)
-echo "memory after start, proportional set size of the program and its engine processes: game empty store median $(mib "$memory_empty") MiB = $(ratio "$memory_empty" "$memory_bare")x the bare window's $(mib "$memory_bare") MiB, game saved garden $(mib "$memory_saved") MiB = $(ratio "$memory_saved" "$memory_bare")x (target at most ${memory_target}x)"
-parts() { echo "program $(mib "$(column "$1" 5 | median)"), web process $(mib "$(column "$1" 6 | median)"), network process $(mib "$(column "$1" 7 | median)"), sandbox and others $(mib "$(column "$1" 8 | median)") MiB"; }
-echo "  by process, medians: game empty store: $(parts empty); game saved garden: $(parts saved); bare: $(parts bare)"
+memory_empty=$(column memory-empty 1 | median)
+memory_saved=$(column memory-saved 1 | median)
+memory_bare=$(column memory-bare 1 | median)
+echo "memory after start, once the page has settled, proportional set size of the program and its engine processes (the program players run, not its test hook): game empty store median $(mib "$memory_empty") MiB = $(ratio "$memory_empty" "$memory_bare")x the bare window's $(mib "$memory_bare") MiB, game saved garden $(mib "$memory_saved") MiB = $(ratio "$memory_saved" "$memory_bare")x (target at most ${memory_target}x)"
+parts() { # times-file first-column
+  local c=$2
+  echo "program $(mib "$(column "$1" "$c" | median)"), web process $(mib "$(column "$1" $((c + 1)) | median)") (heap $(mib "$(column "$1" $((c + 4)) | median)"), files $(mib "$(column "$1" $((c + 5)) | median)"), shared $(mib "$(column "$1" $((c + 6)) | median)")), network process $(mib "$(column "$1" $((c + 2)) | median)"), sandbox and others $(mib "$(column "$1" $((c + 3)) | median)") MiB"
+}
+echo "  by process, medians: game empty store: $(parts memory-empty 2); game saved garden: $(parts memory-saved 2); bare: $(parts memory-bare 2)"
+hooked_empty=$(column empty 4 | median)
+hooked_saved=$(column saved 4 | median)
+hooked_bare=$(column bare 4 | median)
+echo "  the test hook (the probe with its kit), ${settle_s} s after the first view: game empty store $(mib "$hooked_empty") MiB, saved garden $(mib "$hooked_saved") MiB (bare $(mib "$hooked_bare") MiB then); web process empty store $(mib "$(column empty 6 | median)") MiB (heap $(mib "$(column empty 9 | median)")), saved garden $(mib "$(column saved 6 | median)") MiB (heap $(mib "$(column saved 9 | median)")); read while the last run's processes may still be ending, which share its libraries"
 empty=$(column empty 2 | median)
 saved=$(column saved 2 | median)
 echo "saved garden / empty store, first painted frame: $(ratio "$saved" "$empty")x (target at most 1.20x)"

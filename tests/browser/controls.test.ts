@@ -210,6 +210,20 @@ describe('the action button', () => {
     });
   });
 
+  test('a button at rest runs no animation; its busy marks move only while it is busy', async () => {
+    await withGallery({}, async (page) => {
+      const running = (locator: Locator) =>
+        locator.evaluate((e) => e.getAnimations({ subtree: true }).filter((a) => a.playState === 'running').length);
+      const slow = button(page, 'b-slow');
+      expect(await running(slow)).toBe(0);
+      await slow.click();
+      expect(await running(slow.locator('.tesk-btn__state--loading'))).toBe(3);
+      await settle(page, 'slow', 'error');
+      await expect.poll(() => attribute(slow, 'data-state')).toBe('error');
+      expect(await running(slow.locator('.tesk-btn__state--loading'))).toBe(0);
+    });
+  });
+
   test.each<[Outcome, string]>([
     ['tesk', 'The rose file is from the future.'],
     ['text', 'The shed is locked.'],
