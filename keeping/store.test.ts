@@ -192,18 +192,23 @@ describe('the care log', () => {
     }
   });
 
-  it('reads a long log a few hundred rows at a time, every row once and in order', async () => {
+  // The read ahead comes before anything is on screen and takes the log whole;
+  // a later read, with the page showing, takes it a few hundred rows at a time.
+  it.each([
+    { read: 'a load', ahead: false, reads: (calls: unknown[][]) => calls.length > 2 && calls.every(([, count]) => typeof count === 'number' && count <= 500) },
+    { read: 'the read ahead', ahead: true, reads: (calls: unknown[][]) => calls.length === 1 && calls[0]?.[1] === undefined },
+  ])('$read reads a long log every row once and in order', async ({ ahead, reads }) => {
     const { factory, options } = freshDb();
     const planted = Array.from({ length: 1201 }, (_, i) => (i % 7 === 3 ? petalAt(i) : careAt(i)));
     await plantEvents(factory, planted);
     const store = track(openStore(options, { channel: null }));
     const getAll = vi.spyOn(FakeObjectStore.prototype, 'getAll');
     try {
+      if (ahead) store.readLogAhead();
       const [care, opened] = await Promise.all([store.loadCare(), store.loadOpened()]);
       expect(care).toEqual(planted.filter((_, i) => i % 7 !== 3));
       expect(opened).toEqual(planted.filter((_, i) => i % 7 === 3));
-      expect(getAll.mock.calls.length).toBeGreaterThan(2);
-      expect(getAll.mock.calls.every(([, count]) => typeof count === 'number' && count <= 500)).toBe(true);
+      expect(reads(getAll.mock.calls)).toBe(true);
     } finally {
       getAll.mockRestore();
     }

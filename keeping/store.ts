@@ -202,7 +202,7 @@ class Tables {
   /** Starts reading the log for the loads soon to come; nothing when a read is already on its way. */
   readLogAhead(): void {
     if (this.readAhead !== null || this.connection.isClosed) return;
-    const read = this.readLog();
+    const read = this.readLog('whole');
     this.readAhead = read;
     // Writes from this page and notices from others drop it at once; a page
     // without notices still never takes a read older than this.
@@ -225,8 +225,14 @@ class Tables {
     return read;
   }
 
-  private async readLog(): Promise<LogRead> {
-    const rows = await readLogRows(await this.database());
+  /**
+   * The read ahead comes before the page shows anything that could stall, so
+   * it takes the log in one piece, the quickest way; any later read takes it
+   * in chunks, so a page on screen keeps painting.
+   */
+  private async readLog(pieces: 'whole' | 'chunked' = 'chunked'): Promise<LogRead> {
+    const db = await this.database();
+    const rows = pieces === 'whole' ? await db.getAll('events') : await readLogRows(db);
     performance.mark(LOG_READ);
     return logReadOf(rows);
   }
