@@ -158,7 +158,10 @@ session() {
 }
 
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # -noreset: the server would otherwise reset each time its last client
+  # leaves, and a program connecting in that moment (beside a helper polling
+  # for a dialog with xdotool) is refused.
+  Xvfb -displayfd 3 -screen 0 1024x900x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [[ -s $work/display ]] && break
