@@ -7,8 +7,9 @@
 # bare window's start to load-finished; a first start with a new data folder
 # against a later start; the memory of the program players run (not its
 # test hook) and of the bare window, with their engine processes, once the
-# page has settled after start, and the test hook's beside it; the
-# program's size and the packed page's sizes.
+# page has settled after start, with what the game's page adds over the
+# bare one (the web process's heap and library pages), and the test hook's
+# beside it; the program's size and the packed page's sizes.
 #   [RUNS=N] bench/window_start.sh [SHELL_BUILD_DIR]   (default 9 runs each, build/shell)
 set -uo pipefail
 
@@ -229,6 +230,18 @@ parts() { # times-file first-column
   echo "program $(mib "$(column "$1" "$c" | median)"), web process $(mib "$(column "$1" $((c + 1)) | median)") (heap $(mib "$(column "$1" $((c + 4)) | median)"), files $(mib "$(column "$1" $((c + 5)) | median)"), shared $(mib "$(column "$1" $((c + 6)) | median)")), network process $(mib "$(column "$1" $((c + 2)) | median)"), sandbox and others $(mib "$(column "$1" $((c + 3)) | median)") MiB"
 }
 echo "  by process, medians: game empty store: $(parts memory-empty 2); game saved garden: $(parts memory-saved 2); bare: $(parts memory-bare 2)"
+# What the game's page itself adds: the program, its engine and the
+# engine's settings are the bare window's, so the difference lies in the web
+# process: its heap, and the pages of the engine's libraries that the page's
+# script and the platform parts it uses (IndexedDB, Web Crypto, Intl) bring
+# in, which the bare page, running no script, never touches.
+adds() { # times-file column
+  awk -v a="$(column "$1" "$2" | median)" -v b="$(column memory-bare "$2" | median)" 'BEGIN {printf "%+.1f", (a - b) / 1024}'
+}
+added() { # times-file
+  echo "total $(adds "$1" 1): web process heap $(adds "$1" 6) ($(ratio "$(column "$1" 6 | median)" "$(column memory-bare 6 | median)")x the bare page's), library pages $(adds "$1" 7), program $(adds "$1" 2), network process $(adds "$1" 4)"
+}
+echo "  what the game's page adds to the bare window, medians in MiB: empty store $(added memory-empty); saved garden $(added memory-saved)"
 hooked_empty=$(column empty 4 | median)
 hooked_saved=$(column saved 4 | median)
 hooked_bare=$(column bare 4 | median)
