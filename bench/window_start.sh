@@ -28,10 +28,11 @@ first_start_target=1.50
 memory_target=1.00
 # The test hook's memory (the probe and its kit) is read this long after the
 # first view (or the bare window's first paint), while the window is held
-# open a little longer; the program players run, and the bare window, are
-# read at the earliest this many seconds after start, once settled.
+# open long enough for the reading to end first, even on a loaded machine;
+# the program players run, and the bare window, are read at the earliest
+# this many seconds after start, once settled.
 settle_s=0.8
-hold_ms=1300
+hold_ms=3000
 memory_at_s=3
 window_tests=$(cd "$(dirname "$0")/../shell/tests/window" && pwd)
 for program in "$game" "$probe" "$bare"; do
@@ -155,6 +156,7 @@ start_once() { # game|bare home [memory]
     if [[ -n $sample && $line == "$trigger"* ]]; then
       sleep "$settle_s"
       memory=$(memory_of "$pid")
+      [[ $(cut -d' ' -f3 <<<"$memory") -gt 0 ]] || fail "the $kind window's page process ended before its memory was read"
     fi
   done <"$pipe"
   wait "$pid"
