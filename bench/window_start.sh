@@ -7,8 +7,9 @@
 # bare window's start to load-finished; a first start with a new data folder
 # against a later start; the memory of the program players run (not its
 # test hook) and of the bare window, with their engine processes, once the
-# page has settled after start, and the test hook's beside it; the
-# program's size and the packed page's sizes.
+# page has settled after start, with what the game's page adds over the
+# bare one (the web process's heap and library pages), and the test hook's
+# beside it; the program's size and the packed page's sizes.
 #   [RUNS=N] bench/window_start.sh [SHELL_BUILD_DIR]   (default 9 runs each, build/shell)
 set -uo pipefail
 
@@ -27,10 +28,11 @@ first_start_target=1.50
 memory_target=1.00
 # The test hook's memory (the probe and its kit) is read this long after the
 # first view (or the bare window's first paint), while the window is held
-# open a little longer; the program players run, and the bare window, are
-# read at the earliest this many seconds after start, once settled.
+# open long enough for the reading to end first, even on a loaded machine;
+# the program players run, and the bare window, are read at the earliest
+# this many seconds after start, once settled.
 settle_s=0.8
-hold_ms=1300
+hold_ms=3000
 memory_at_s=3
 window_tests=$(cd "$(dirname "$0")/../shell/tests/window" && pwd)
 for program in "$game" "$probe" "$bare"; do
@@ -154,6 +156,7 @@ start_once() { # game|bare home [memory]
     if [[ -n $sample && $line == "$trigger"* ]]; then
       sleep "$settle_s"
       memory=$(memory_of "$pid")
+      [[ $(cut -d' ' -f3 <<<"$memory") -gt 0 ]] || fail "the $kind window's page process ended before its memory was read"
     fi
   done <"$pipe"
   wait "$pid"
@@ -229,6 +232,18 @@ parts() { # times-file first-column
   echo "program $(mib "$(column "$1" "$c" | median)"), web process $(mib "$(column "$1" $((c + 1)) | median)") (heap $(mib "$(column "$1" $((c + 4)) | median)"), files $(mib "$(column "$1" $((c + 5)) | median)"), shared $(mib "$(column "$1" $((c + 6)) | median)")), network process $(mib "$(column "$1" $((c + 2)) | median)"), sandbox and others $(mib "$(column "$1" $((c + 3)) | median)") MiB"
 }
 echo "  by process, medians: game empty store: $(parts memory-empty 2); game saved garden: $(parts memory-saved 2); bare: $(parts memory-bare 2)"
+# What the game's page itself adds: the program, its engine and the
+# engine's settings are the bare window's, so the difference lies in the web
+# process: its heap, and the pages of the engine's libraries that the page's
+# script and the platform parts it uses (IndexedDB, Web Crypto, Intl) bring
+# in, which the bare page, running no script, never touches.
+adds() { # times-file column
+  awk -v a="$(column "$1" "$2" | median)" -v b="$(column memory-bare "$2" | median)" 'BEGIN {printf "%+.1f", (a - b) / 1024}'
+}
+added() { # times-file
+  echo "total $(adds "$1" 1): web process heap $(adds "$1" 6) ($(ratio "$(column "$1" 6 | median)" "$(column memory-bare 6 | median)")x the bare page's), library pages $(adds "$1" 7), program $(adds "$1" 2), network process $(adds "$1" 4)"
+}
+echo "  what the game's page adds to the bare window, medians in MiB: empty store $(added memory-empty); saved garden $(added memory-saved)"
 hooked_empty=$(column empty 4 | median)
 hooked_saved=$(column saved 4 | median)
 hooked_bare=$(column bare 4 | median)

@@ -9,7 +9,8 @@ import tooFull from './pictures/too-full.svg';
 import windblown from './pictures/windblown.svg';
 import blushing from './pictures/blushing.svg';
 import waiting from './pictures/waiting.svg';
-import type { PictureName } from './words';
+import { stageFor } from '../../model/care';
+import { pictureName, type PictureName } from './words';
 
 export const pictures: { readonly [N in PictureName]: string } = Object.freeze({
   bud,
@@ -23,10 +24,19 @@ export const pictures: { readonly [N in PictureName]: string } = Object.freeze({
   waiting,
 });
 
+/** The picture a rose with no care yet stands in: her first stage, content. */
+export const firstPicture: PictureName = pictureName(stageFor(0), 'content');
+
 /**
- * Fetches her pictures before the screen shows: the one she first stands in
- * is then at hand when she comes, instead of arriving a moment after her.
+ * Fetches, before the screen shows, the picture a new rose first stands in,
+ * so that it is at hand when she comes instead of arriving a moment after
+ * her. Only that one: the engine keeps every picture it has fetched parsed
+ * in memory for the life of the page, and the others are days of care away.
  */
-export function fetchPicturesAhead(): void {
-  for (const address of Object.values(pictures)) new Image().src = address;
+export function fetchFirstPictureAhead(load: (address: string) => void = loadImage): void {
+  load(pictures[firstPicture]);
+}
+
+function loadImage(address: string): void {
+  new Image().src = address;
 }
