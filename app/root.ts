@@ -3,6 +3,7 @@
 import { mount } from 'svelte';
 import { identityForViews } from '../keeping/identity';
 import { roseWorker } from '../keeping/rose-reading';
+import type { Database } from '../keeping/database';
 import { openStore, type Store } from '../keeping/store';
 import { guessTown } from '../places/zone-guess';
 import { letterText } from './letter-text';
@@ -42,15 +43,16 @@ export function readingAhead(store: Store): Store {
 
 /**
  * Starts the page: builds the services over the device's store and mounts the
- * page shell on the document's #app element. Runs once per page.
+ * page shell on the document's #app element. Runs once per page. `opening`:
+ * the database, when the page's entry has already asked for it.
  */
-export function start(doc: Pick<Document, 'getElementById'> = document): void {
+export function start(doc: Pick<Document, 'getElementById'> = document, opening?: Promise<Database>): void {
   const target = doc.getElementById('app');
   // Nothing is opened or shown on a page that has nowhere to show it.
   if (!target) throw new Error('index.html has no #app element');
 
   const zone = readDeviceZone();
-  const store = readingAhead(openStore(undefined, { roseWorker }));
+  const store = readingAhead(openStore(undefined, { roseWorker, opening }));
   const guess = guessTown(zone);
   const now = pageClock(() => Date.now());
 
