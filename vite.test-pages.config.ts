@@ -17,8 +17,11 @@ const input = Object.fromEntries(
     .map((name) => [name.slice(0, -'.html'.length), `${pages}/${name}`]),
 );
 
+// The game's own entries (its page and the page's first script) are not the harness pages'.
+const gameOnly = { ...game, build: { ...game.build, rollupOptions: { ...game.build?.rollupOptions, input: undefined } } };
+
 export default mergeConfig(
-  game,
+  gameOnly,
   defineConfig({
     root: pages,
     build: {

@@ -12,7 +12,8 @@ vi.mock('../keeping/store', async (original) => {
   };
 });
 
-import { start } from './root';
+import type { Store } from '../keeping/store';
+import { readingAhead, start } from './root';
 
 describe('starting the page', () => {
   it('fails before opening the store when the page has no #app element', () => {
@@ -26,5 +27,45 @@ describe('starting the page', () => {
     expect(() => start(doc)).toThrowError(new Error('index.html has no #app element'));
     expect(asked).toEqual(['app']);
     expect(opened.count).toBe(0);
+  });
+});
+
+describe('the reads started with the page', () => {
+  const storeOf = (loadGardener: Store['loadGardener']) => {
+    const asked: string[] = [];
+    const store = {
+      loadGardener: vi.fn(() => (asked.push('gardener'), loadGardener())),
+      readLogAhead: vi.fn(() => void asked.push('log')),
+      loadCare: vi.fn(async () => []),
+    } as unknown as Store;
+    return { store, asked };
+  };
+
+  it("reads the gardener, then the log, and the page shell's first load takes that read", async () => {
+    const look = { hat: 'straw' } as unknown as Awaited<ReturnType<Store['loadGardener']>>;
+    const { store, asked } = storeOf(async () => look);
+    const ahead = readingAhead(store);
+    expect(asked).toEqual(['gardener', 'log']);
+    await expect(ahead.loadGardener()).resolves.toBe(look);
+    expect(asked).toEqual(['gardener', 'log']);
+    // A later load reads again; the other calls are the store's own.
+    await ahead.loadGardener();
+    expect(asked).toEqual(['gardener', 'log', 'gardener']);
+    expect(ahead.loadCare).toBe(store.loadCare);
+  });
+
+  it('gives a failed read to the load that takes it, and not to the page before that', async () => {
+    const failure = new Error('storage: gone');
+    const { store } = storeOf(() => Promise.reject(failure));
+    const unhandled = vi.fn();
+    process.on('unhandledRejection', unhandled);
+    try {
+      const ahead = readingAhead(store);
+      await new Promise((done) => setTimeout(done, 0));
+      expect(unhandled).not.toHaveBeenCalled();
+      await expect(ahead.loadGardener()).rejects.toBe(failure);
+    } finally {
+      process.off('unhandledRejection', unhandled);
+    }
   });
 });

@@ -3,7 +3,8 @@
 import { mount } from 'svelte';
 import { identityForViews } from '../keeping/identity';
 import { roseWorker } from '../keeping/rose-reading';
-import { openStore } from '../keeping/store';
+import type { Database } from '../keeping/database';
+import { openStore, type Store } from '../keeping/store';
 import { guessTown } from '../places/zone-guess';
 import { letterText } from './letter-text';
 import Shell from './Shell.svelte';
@@ -20,19 +21,38 @@ import {
 } from './wiring';
 
 /**
- * Starts the page: builds the services over the device's store and mounts the
- * page shell on the document's #app element. Runs once per page.
+ * The store, its reads for the first view started at once: the gardener, which
+ * the page shell reads first (its first load takes this read), then the whole
+ * log, which a saved garden's rose asks for as soon as the gardener is read.
+ * The gardener goes first, so its small answer is not queued behind the log's.
  */
-export function start(doc: Pick<Document, 'getElementById'> = document): void {
+export function readingAhead(store: Store): Store {
+  let gardener: ReturnType<Store['loadGardener']> | null = store.loadGardener();
+  // Its failure belongs to the load that takes it, not to the page.
+  gardener.catch(() => {});
+  store.readLogAhead();
+  return {
+    ...store,
+    loadGardener() {
+      const ahead = gardener;
+      gardener = null;
+      return ahead ?? store.loadGardener();
+    },
+  };
+}
+
+/**
+ * Starts the page: builds the services over the device's store and mounts the
+ * page shell on the document's #app element. Runs once per page. `opening`:
+ * the database, when the page's entry has already asked for it.
+ */
+export function start(doc: Pick<Document, 'getElementById'> = document, opening?: Promise<Database>): void {
   const target = doc.getElementById('app');
   // Nothing is opened or shown on a page that has nowhere to show it.
   if (!target) throw new Error('index.html has no #app element');
 
   const zone = readDeviceZone();
-  const store = openStore(undefined, { roseWorker });
-  // A saved garden's rose asks for the whole log as soon as the page shell
-  // has read the gardener; the read starts now, beside that one.
-  store.readLogAhead();
+  const store = readingAhead(openStore(undefined, { roseWorker, opening }));
   const guess = guessTown(zone);
   const now = pageClock(() => Date.now());
 

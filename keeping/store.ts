@@ -38,8 +38,14 @@ export type StoreDbOptions = { readonly indexedDB?: IDBFactory };
  * `channel`: the notice channel's name; null for none. `roseWorker`: makes
  * the worker that brings a chosen rose file in off the page's thread (the
  * page's own, `roseWorker` of ./rose-reading); without it the page does it.
+ * `opening`: the page's database, already being opened (`openDatabase` of
+ * ./database), taken instead of opening it on first use.
  */
-export type StoreSettings = { readonly channel?: string | null; readonly roseWorker?: WorkerMaker };
+export type StoreSettings = {
+  readonly channel?: string | null;
+  readonly roseWorker?: WorkerMaker;
+  readonly opening?: Promise<Database>;
+};
 
 export interface Store {
   loadSunsetPlace(): Promise<SunsetPlace | null>;
@@ -75,7 +81,10 @@ class Connection {
   private opening: Promise<Database> | undefined;
   private closed = false;
 
-  constructor(private readonly factory: IDBFactory | undefined) {}
+  constructor(
+    private readonly factory: IDBFactory | undefined,
+    private readonly started?: Promise<Database>,
+  ) {}
 
   get isClosed(): boolean {
     return this.closed;
@@ -83,7 +92,7 @@ class Connection {
 
   async database(): Promise<Database> {
     if (this.closed) throw closedError();
-    this.opening ??= openDatabase(this.factory).then((db) => {
+    this.opening ??= (this.started ?? openDatabase(this.factory)).then((db) => {
       // Let a later version of the game upgrade the database instead of waiting on this page.
       db.addEventListener('versionchange', () => db.close());
       if (this.closed) {
@@ -358,7 +367,7 @@ async function exportRose(tables: Tables, currentKey: Key): Promise<RoseFile> {
 
 export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings): Store {
   const factory = dbOptions?.indexedDB ?? (globalThis as { indexedDB?: IDBFactory }).indexedDB;
-  const connection = new Connection(factory);
+  const connection = new Connection(factory, dbOptions?.indexedDB === undefined ? settings?.opening : undefined);
   const notices = openNotices(settings?.channel === undefined ? changeChannelName : settings.channel);
   const tables = new Tables(connection, (notice) => notices.send(notice));
   // Another page changed the log: no read made before its notice answers a load asked for after it.

@@ -46,12 +46,13 @@ describe('the game page', () => {
 
   test('is built with the catalogue as a chunk of its own', async () => {
     const html = await (await fetch(gameUrl())).text();
-    const entry = /src="([^"]+\.js)"/.exec(html)?.[1];
-    expect(entry).toBeDefined();
-    const main = await (await fetch(gameUrl(entry))).text();
-    const chunk = /catalogue-[\w-]+\.js/.exec(main)?.[0];
+    // The page's scripts: its small first script and its program.
+    const entries = [...html.matchAll(/src="([^"]+\.js)"/g)].map((match) => match[1]);
+    expect(entries.length).toBeGreaterThan(0);
+    const scripts = await Promise.all(entries.map(async (entry) => (await fetch(gameUrl(entry))).text()));
+    const chunk = scripts.map((script) => /catalogue-[\w-]+\.js/.exec(script)?.[0]).find(Boolean);
     expect(chunk).toBeDefined();
-    expect(main).not.toContain('Zvëzdnyj');
+    for (const script of scripts) expect(script).not.toContain('Zvëzdnyj');
     expect(await (await fetch(gameUrl(`assets/${chunk}`))).text()).toContain('Zvëzdnyj');
     // The same build is what the program carries.
     expect(await readFile(new URL(`../../build/page/assets/${chunk}`, import.meta.url), 'utf8')).toContain('Zvëzdnyj');

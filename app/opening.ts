@@ -1,0 +1,19 @@
+// The page's database, asked for before anything else: the engine takes a
+// while to open it, and the page's program is still arriving meanwhile.
+
+import { openDatabase, type Database } from '../keeping/database';
+
+/**
+ * Starts opening the page's database, for the store the app root builds to
+ * take; nothing on a page without its #app element, where nothing is opened.
+ * A failure is the store's to report, to whichever read meets it.
+ */
+export function openEarly(
+  doc: Pick<Document, 'getElementById'> = document,
+  factory: IDBFactory | undefined = (globalThis as { indexedDB?: IDBFactory }).indexedDB,
+): Promise<Database> | undefined {
+  if (!doc.getElementById('app')) return undefined;
+  const opening = openDatabase(factory);
+  opening.catch(() => {});
+  return opening;
+}
