@@ -338,7 +338,7 @@ describe('the log summary', () => {
     await store.appendOpened(petalAt(2));
     await store.appendCare(careAt(3));
     const whole = await store.loadLog();
-    expect(whole).toEqual({ care: [careAt(1, 'water'), careAt(3)], opened: [petalAt(2)], through: 3 });
+    expect(whole).toEqual({ care: [careAt(1, 'water'), careAt(3)], opened: [petalAt(2)], through: 3, last: careAt(3) });
     const summary = summaryOf(whole.care, whole.opened, whole.through, careAt(3));
     await store.keepLogSummary(summary);
     return { factory, options, store, summary };
@@ -347,10 +347,10 @@ describe('the log summary', () => {
   it('gives every row and no summary when none was kept, with the last row read', async () => {
     const { options } = freshDb();
     const store = track(openStore(options, { channel: null }));
-    expect(await store.loadLogStart()).toEqual({ summary: null, care: [], opened: [], through: 0 });
+    expect(await store.loadLogStart()).toEqual({ summary: null, care: [], opened: [], through: 0, last: null });
     await store.appendOpened(petalAt(1));
     await store.appendCare(careAt(2));
-    expect(await store.loadLogStart()).toEqual({ summary: null, care: [careAt(2)], opened: [petalAt(1)], through: 2 });
+    expect(await store.loadLogStart()).toEqual({ summary: null, care: [careAt(2)], opened: [petalAt(1)], through: 2, last: careAt(2) });
     expect(warn).not.toHaveBeenCalled();
   });
 
@@ -362,7 +362,7 @@ describe('the log summary', () => {
     const getAll = vi.spyOn(FakeObjectStore.prototype, 'getAll');
     try {
       store.readLogAhead();
-      expect(await store.loadLogStart()).toEqual({ summary, care: [careAt(4)], opened: [petalAt(6)], through: 6 });
+      expect(await store.loadLogStart()).toEqual({ summary, care: [careAt(4)], opened: [petalAt(6)], through: 6, last: petalAt(6) });
       expect(getAll).toHaveBeenCalledTimes(1);
     } finally {
       getAll.mockRestore();
@@ -400,6 +400,12 @@ describe('the log summary', () => {
     const again = track(openStore(options, { channel: null }));
     expect((await again.loadLogStart()).summary).toBeNull();
     expect(warn.mock.calls).toEqual([['storage: the log summary has an unknown shape; the whole log is read', odd]]);
+  });
+
+  it('names its own last row when no row follows it', async () => {
+    const { options, summary } = await summarised();
+    const store = track(openStore(options, { channel: null }));
+    expect(await store.loadLogStart()).toEqual({ summary, care: [], opened: [], through: 3, last: careAt(3) });
   });
 
   it('leaves the other profile rows and the past keys as they were', async () => {

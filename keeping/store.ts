@@ -38,11 +38,16 @@ export const CARE_CHECKED = 'storage: care checked';
 export { changeChannelName, type ChangeListener, type ImportCounts, type Notice, type RoseFileImport, type RoseSource };
 export type { LogSummary };
 
-/** The log's care events and opened petals, each through its check, and the id of the last row read (0 for none). */
+/**
+ * The log's care events and opened petals, each through its check; the id
+ * of the last row read (0 for none) and that row's record (null when it
+ * holds none), which a summary of these rows names.
+ */
 export type LogRows = {
   readonly care: CareEvent[];
   readonly opened: OpenedPetal[];
   readonly through: number;
+  readonly last: CareEvent | OpenedPetal | null;
 };
 
 /**
@@ -282,11 +287,11 @@ class Tables {
 
   async loadLogStart(): Promise<LogStart> {
     const { summary, after, read } = await (this.takeReadAhead() ?? this.readStart());
-    return { summary, ...(await logRowsOf(read, after)) };
+    return { summary, ...(await logRowsOf(read, after, summary?.last ?? null)) };
   }
 
   async loadLog(): Promise<LogRows> {
-    return logRowsOf(await this.logRead(), undefined);
+    return logRowsOf(await this.logRead(), undefined, null);
   }
 
   async keepLogSummary(summary: LogSummary): Promise<void> {
@@ -348,12 +353,20 @@ async function recordsIn<T>(
   return result;
 }
 
-/** A read's care events and opened petals, and the id of its last row (`after`, or 0, when it has none). */
-async function logRowsOf(read: LogRead, after: number | undefined): Promise<LogRows> {
+/**
+ * A read's care events and opened petals, and its last row: when it has
+ * none, the row it was read after (`after` and `before`), or none at all.
+ */
+async function logRowsOf(
+  read: LogRead,
+  after: number | undefined,
+  before: CareEvent | OpenedPetal | null,
+): Promise<LogRows> {
   const care = await careIn(read);
   const opened = await openedIn(read);
-  const last = ownMember(read.rows.at(-1), 'id');
-  return { care, opened, through: typeof last === 'number' ? last : (after ?? 0) };
+  const id = ownMember(read.rows.at(-1), 'id');
+  if (typeof id !== 'number') return { care, opened, through: after ?? 0, last: after === undefined ? null : before };
+  return { care, opened, through: id, last: asLogRecord(read.records.at(-1)) ?? null };
 }
 
 /**
