@@ -5,6 +5,9 @@
 # target, with where the time went: the page's script running, the log's
 # rows read from the database, its care checked, the screen's reads
 # answered, her first judgement, the rose on the page and her picture.
+# A player's later starts find a summary of the log that an earlier visit
+# kept; the first start of each program after seeding keeps it, and is
+# reported on its own line (a first start of a version that keeps one).
 #   [RUNS=N] [COMPARE=OTHER_SHELL_BUILD_DIR] bench/window_rose.sh [SHELL_BUILD_DIR]
 #   (default 9 runs, build/shell; with COMPARE, the two programs take turns
 #   over the same garden and are reported side by side)
@@ -46,6 +49,35 @@ return JSON.stringify({
   painted,
 });
 SCRIPT
+
+# Each program's first start over the seeded log: it reads the whole log,
+# and keeps its summary once the rose is drawn (waited for here, up to 10 s).
+cat >"$work/first.js" <<'SCRIPT'
+const until = performance.now() + 60000;
+while (!globalThis.roseOpening.painted && performance.now() < until) await new Promise((done) => setTimeout(done, 20));
+const kept = () =>
+  new Promise((done) => {
+    const open = indexedDB.open('ambrin');
+    open.onsuccess = () => {
+      const get = open.result.transaction('profile').objectStore('profile').get('logSummary');
+      get.onsuccess = () => done(get.result !== undefined);
+      get.onerror = () => done(false);
+    };
+    open.onerror = () => done(false);
+  });
+const by = performance.now() + 10000;
+let summary = await kept();
+while (!summary && performance.now() < by) {
+  await new Promise((done) => setTimeout(done, 100));
+  summary = await kept();
+}
+return JSON.stringify({ painted: globalThis.roseOpening.painted, summary });
+SCRIPT
+for dir in "${builds[@]}"; do
+  first=$("$dir/ambrin-tesk-probe" --init-script "$here/support/rose-opening.js" --script "$work/first.js" \
+    --timeout 90000 2>/dev/null | sed -n 's/^result: //p')
+  echo "  $dir: the first start over the seeded log, to the rose painted: $(json "$first" "round(json.loads(r)['painted'])") ms; a summary of the log kept: $(json "$first" "json.loads(r)['summary']")"
+done
 
 : >"$work/times"
 for _ in $(seq "$runs"); do

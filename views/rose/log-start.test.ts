@@ -63,9 +63,9 @@ function fakeStore(log: CareEvent[], summary: LogSummary | null, hold = false) {
 }
 
 /** A screen whose after-paint work waits until `paint` is called. */
-function screenOver(wiring: RoseWiring, log = { error: vi.fn() }) {
+function screenOver(wiring: RoseWiring, log = { error: vi.fn() }, timeZone = () => zone) {
   const waiting: (() => void)[] = [];
-  const rose = new Rose(() => ({ wiring, timeZone: zone, place: null }), log, roseState, (run) => void waiting.push(run));
+  const rose = new Rose(() => ({ wiring, timeZone: timeZone(), place: null }), log, roseState, (run) => void waiting.push(run));
   const stop = rose.start();
   const paint = async () => {
     for (const run of waiting.splice(0)) run();
@@ -209,5 +209,28 @@ describe('her start from the kept summary of a long log', () => {
     expect(said.error).toHaveBeenCalledWith('rose: could not keep a summary of her log', new Error('no room'));
     expect(rose.rose).toEqual(roseState(log, [me], now, zone));
     expect(rose.kept).toBe(true);
+  });
+
+  test('takes the garden’s zone as it stands when the reads answer, and reads the whole log at once when it changes later', async () => {
+    const log = longLog();
+    const store = fakeStore(log, summaryOf(log, 150, [me], 'Europe/Lisbon'));
+    let gardenZone = 'Asia/Tokyo';
+    const { rose, paint } = screenOver(store.wiring, undefined, () => gardenZone);
+    // Her town is read after the screen started, before her reads answer.
+    gardenZone = 'Europe/Lisbon';
+    await settle();
+    expect(rose.base).not.toBeNull();
+    expect(store.loadLog).not.toHaveBeenCalled();
+    const shown = rose.rose;
+    expect(shown).toEqual(roseState(log, [me], now, 'Europe/Lisbon'));
+    // Another town chosen before the whole log is in: she stays as she was until it is.
+    gardenZone = 'America/Los_Angeles';
+    expect(rose.rose).toEqual(shown);
+    await settle();
+    expect(store.loadLog).toHaveBeenCalledTimes(1);
+    expect(rose.base).toBeNull();
+    expect(rose.rose).toEqual(roseState(log, [me], now, 'America/Los_Angeles'));
+    await paint();
+    expect(store.loadLog).toHaveBeenCalledTimes(1);
   });
 });

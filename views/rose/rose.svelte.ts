@@ -111,6 +111,10 @@ export class Rose {
 
   private everJudged = false;
   private lastRose: RoseState | null = null;
+  private stopped = false;
+  /** The whole log has been asked for in place of the summary; `keepAfter`: a new summary is to be kept from it. */
+  private wholeAsked = false;
+  private keepAfter = false;
 
   // Judging replays the whole log, so it is remembered for its inputs: it
   // runs again only when the log, the keys, the clock reading or the zone
@@ -132,6 +136,7 @@ export class Rose {
         // Taken on from the summary; should that ever not give what the
         // whole log gives, she stays as she was until the whole log is in.
         const replayed = replayMore(base, care, keys, timeZone);
+        if (replayed === null) queueMicrotask(() => this.takeWhole());
         rose = replayed === null ? this.lastRose : roseAt(replayed, clock);
       }
       if (rose !== null && !this.everJudged) performance.mark(FIRST_JUDGED);
@@ -222,7 +227,7 @@ export class Rose {
   /** Reads the log and keys, starts the clock and the listening; gives the operation that stops everything. */
   start(): () => void {
     const { wiring, timeZone } = this.props();
-    let stopped = false;
+    this.stopped = false;
     this.clock = wiring.now();
     const patience = setTimeout(() => (this.ready = true), PATIENCE_MS);
     const answered = () => {
@@ -231,11 +236,12 @@ export class Rose {
     };
     const open = async () => {
       const [identity, start, pastKeys] = await Promise.all([wiring.identity(), this.loadStart(), wiring.loadPastKeys()]);
-      if (stopped) return;
-      const base = this.baseOf(start, [identity.publicKey, ...pastKeys], timeZone);
+      if (this.stopped) return;
+      // The garden's zone as it stands now: her town may have been read meanwhile.
+      const base = this.baseOf(start, [identity.publicKey, ...pastKeys], this.props().timeZone);
       // A summary that cannot be taken up: the whole log, before she shows.
       const rows = base === null && start.summary !== null ? await this.loadWhole() : start;
-      if (stopped) return;
+      if (this.stopped) return;
       // Where the opening's own work starts, for a profile or a benchmark.
       performance.mark(READS_DONE);
       this.base = base;
@@ -247,15 +253,15 @@ export class Rose {
       answered();
       // Once she is drawn: the whole log when she was shown from the
       // summary, and a summary for the next start when the kept one is behind.
-      const behind = base === null || start.summary?.through !== start.through;
+      this.keepAfter = base === null || start.summary?.through !== start.through;
       this.afterPaint(() => {
-        if (stopped) return;
-        if (base !== null) this.takeWhole(behind, () => stopped);
-        else if (behind && rows.through !== null) this.keepSummary(rows as LogRows);
+        if (this.stopped) return;
+        if (base !== null) this.takeWhole();
+        else if (this.keepAfter && rows.through !== null) this.keepSummary(rows as LogRows);
       });
     };
     open().catch((error: unknown) => {
-      if (stopped) return;
+      if (this.stopped) return;
       this.log.error('rose: could not read her care log', error);
       this.kept = false;
       answered();
@@ -265,10 +271,10 @@ export class Rose {
     const clockTimer = setInterval(() => (this.clock = wiring.now()), 30_000);
     // Another page's care, or a rose brought back there, changes the log.
     const stopListening = wiring.onChange?.((notice) => {
-      if (notice === 'log' && !stopped) this.reload();
+      if (notice === 'log' && !this.stopped) this.reload();
     });
     return () => {
-      stopped = true;
+      this.stopped = true;
       clearTimeout(patience);
       clearInterval(clockTimer);
       stopListening?.();
@@ -303,10 +309,13 @@ export class Rose {
    * from the summary exactly as from the whole log, so nothing she shows
    * changes.
    */
-  private takeWhole(keep: boolean, stopped: () => boolean): void {
+  private takeWhole(): void {
+    if (this.wholeAsked || this.base === null || this.stopped) return;
+    this.wholeAsked = true;
     this.loadWhole().then(
       (rows) => {
-        if (stopped()) return;
+        // A reload may have brought the whole log in meanwhile.
+        if (this.stopped || this.base === null) return;
         const merged = mergeReloaded(
           { care: this.care, opened: this.opened, pastKeys: this.pastKeys },
           { care: rows.care, opened: rows.opened, pastKeys: this.pastKeys },
@@ -314,7 +323,7 @@ export class Rose {
         this.base = null;
         this.care = merged.care;
         this.opened = merged.opened;
-        if (keep) this.afterPaint(() => !stopped() && this.keepSummary(rows));
+        if (this.keepAfter) this.afterPaint(() => !this.stopped && this.keepSummary(rows));
       },
       (error: unknown) => this.log.error('rose: could not read her log again', error),
     );
