@@ -8,15 +8,15 @@
 # A player's later starts find a summary of the log that an earlier visit
 # kept; the first start of each program after seeding keeps it, and is
 # reported on its own line (a first start of a version that keeps one).
-#   [RUNS=N] [COMPARE=OTHER_SHELL_BUILD_DIR] bench/window_rose.sh [SHELL_BUILD_DIR]
-#   (default 9 runs, build/shell; with COMPARE, the two programs take turns
+#   [RUNS=N] [CARE_EVENTS=N] [COMPARE=OTHER_SHELL_BUILD_DIR] bench/window_rose.sh [SHELL_BUILD_DIR]
+#   (default 9 runs, 10,000 events, build/shell; with COMPARE, the two programs take turns
 #   over the same garden and are reported side by side)
 set -uo pipefail
 
 build=${1:-build/shell}
 probe=$build/ambrin-tesk-probe
 runs=${RUNS:-9}
-care_events=10000
+care_events=${CARE_EVENTS:-10000}
 target_ms=400
 here=$(cd "$(dirname "$0")" && pwd)
 window_tests=$here/../shell/tests/window
@@ -88,7 +88,7 @@ for _ in $(seq "$runs"); do
     echo "$dir $opened" >>"$work/times"
   done
 done
-python3 "$here/support/window_report.py" "$work/times" "rose: a saved garden of 10,000 care events" \
+python3 "$here/support/window_report.py" "$work/times" "rose: a saved garden of $(python3 -c "print(f'{$care_events:,}')") care events" \
   "the page's start to the rose painted" "$target_ms" "$(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
   "script=the page's script starts (its document parsed)" \
   "rowsRead=the log's rows read from the database" \

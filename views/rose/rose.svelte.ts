@@ -43,15 +43,23 @@ export type RoseWiring = Pick<
 type LogStart = Awaited<ReturnType<Wiring['loadLogStart']>>;
 type LogRows = Awaited<ReturnType<Wiring['loadLog']>>;
 
-/** Runs work once the frame that shows her has been drawn: two animation frames, then a task. */
+/**
+ * Runs work that can wait until she has been drawn and the page has
+ * settled: her picture, and what stands under her, are drawn in the frames
+ * after the one that first shows her, and a long read of the log meanwhile
+ * would hold them up.
+ */
 export type AfterPaint = (run: () => void) => void;
+
+/** How long the page is left to settle after the frame that shows her. */
+const SETTLE_MS = 1000;
 
 const afterPaintDefault: AfterPaint = (run) => {
   if (typeof requestAnimationFrame !== 'function') {
-    setTimeout(run, 0);
+    setTimeout(run, SETTLE_MS);
     return;
   }
-  requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(run, 0)));
+  requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(run, SETTLE_MS)));
 };
 
 /** What the rose screen is given, read afresh at each use: the zone and the town may change while it stands. */
@@ -254,11 +262,8 @@ export class Rose {
       // Once she is drawn: the whole log when she was shown from the
       // summary, and a summary for the next start when the kept one is behind.
       this.keepAfter = base === null || start.summary?.through !== start.through;
-      this.afterPaint(() => {
-        if (this.stopped) return;
-        if (base !== null) this.takeWhole();
-        else if (this.keepAfter && rows.through !== null) this.keepSummary(rows as LogRows);
-      });
+      if (base !== null) this.afterPaint(() => this.takeWhole());
+      else if (this.keepAfter && rows.through !== null) this.afterPaint(() => !this.stopped && this.keepSummary(rows as LogRows));
     };
     open().catch((error: unknown) => {
       if (this.stopped) return;
