@@ -23,8 +23,7 @@ import {
   type LogSummary,
 } from './checks';
 import { changeChannelName, openNotices, type ChangeListener, type Notice } from './notices';
-import type { IDBPTransaction } from 'idb';
-import { abortQuietly, noop, openDatabase, type AmbrinSchema, type Database, type EventRow } from './database';
+import { abortQuietly, noop, openDatabase, type Database, type EventRow } from './database';
 import { importRose, type ImportCounts } from './rose-import';
 import { asRoseFile, buildRoseFile, type RoseFile } from './rose-file';
 import { importRoseFile, noWorker, type RoseFileImport, type WorkerMaker } from './rose-reading';
@@ -278,11 +277,26 @@ class Tables {
   private async readStart(): Promise<StartRead> {
     const db = await this.database();
     const tx = db.transaction(['profile', 'events']);
-    const summary = await matchingSummary(tx);
-    const after = summary?.through;
-    const rows = await tx.objectStore('events').getAll(after === undefined ? null : IDBKeyRange.lowerBound(after, true));
+    const events = tx.objectStore('events');
+    const kept = await tx.objectStore('profile').get(logSummaryKey);
+    const value = kept === undefined ? undefined : ownMember(kept, 'value');
+    const through = ownMember(value, 'through');
+    if (typeof through === 'number' && Number.isSafeInteger(through) && through >= 0) {
+      // The rows it names are asked for at once; it is checked while they come.
+      const lastRow = through > 0 ? events.get(through) : undefined;
+      const tail = events.getAll(IDBKeyRange.lowerBound(through, true));
+      const summary = checkedSummary(value);
+      const [last, rows] = await Promise.all([lastRow ?? null, tail]);
+      if (summary !== null && matchesLastRow(summary, last)) {
+        performance.mark(LOG_READ);
+        return { summary, after: through, read: logReadOf(rows) };
+      }
+    } else if (kept !== undefined) {
+      checkedSummary(value);
+    }
+    const rows = await events.getAll();
     performance.mark(LOG_READ);
-    return { summary, after, read: logReadOf(rows) };
+    return { summary: null, after: undefined, read: logReadOf(rows) };
   }
 
   async loadLogStart(): Promise<LogStart> {
@@ -369,25 +383,24 @@ async function logRowsOf(
   return { care, opened, through: id, last: asLogRecord(read.records.at(-1)) ?? null };
 }
 
-/**
- * The kept summary of the log, when its shape is known and the row it ends
- * on still holds the record it names; null otherwise. It is a cache: one
- * that does not match is passed over, and the next summary kept replaces it.
- */
-async function matchingSummary(tx: IDBPTransaction<AmbrinSchema, ('profile' | 'events')[], 'readonly'>): Promise<LogSummary | null> {
-  const row = await tx.objectStore('profile').get(logSummaryKey);
-  if (row === undefined) return null;
-  const value = ownMember(row, 'value');
+/** A kept summary through its check; one of an unknown shape is warned about and passed over. */
+function checkedSummary(value: unknown): LogSummary | null {
   const summary = asLogSummary(value);
-  if (summary === undefined) {
-    console.warn('storage: the log summary has an unknown shape; the whole log is read', value);
-    return null;
-  }
-  if (summary.through === 0) return summary.last === null ? summary : null;
-  const last = await tx.objectStore('events').get(summary.through);
-  if (last === undefined) return null;
-  const record = asLogRecord(ownMember(last, 'event')) ?? null;
-  return JSON.stringify(record) === JSON.stringify(summary.last) ? summary : null;
+  if (summary !== undefined) return summary;
+  console.warn('storage: the log summary has an unknown shape; the whole log is read', value);
+  return null;
+}
+
+/**
+ * Whether the row a summary ends on (null before any row) still holds the
+ * record it names. A summary is a cache: one that does not match is passed
+ * over, and the next summary kept replaces it.
+ */
+function matchesLastRow(summary: LogSummary, row: unknown): boolean {
+  if (summary.through === 0) return summary.last === null;
+  if (row === undefined || row === null) return false;
+  const record = asLogRecord(ownMember(row, 'event')) ?? null;
+  return JSON.stringify(record) === JSON.stringify(summary.last);
 }
 
 /** Settles in a task of its own, after whatever the page has waiting (a frame to paint, an input). */
