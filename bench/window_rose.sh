@@ -76,7 +76,7 @@ SCRIPT
 for dir in "${builds[@]}"; do
   first=$("$dir/ambrin-tesk-probe" --init-script "$here/support/rose-opening.js" --script "$work/first.js" \
     --timeout 90000 2>/dev/null | sed -n 's/^result: //p')
-  echo "  $dir: the first start over the seeded log, to the rose painted: $(json "$first" "round(json.loads(r)['painted'])") ms; a summary of the log kept: $(json "$first" "json.loads(r)['summary']")"
+  echo "  $dir: the first start over the seeded log, to the rose painted: $(json "$first" "round(json.loads(r)['painted'])") ms; the store holds a summary of the log afterwards: $(json "$first" "json.loads(r)['summary']")"
 done
 
 : >"$work/times"
