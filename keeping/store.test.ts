@@ -439,6 +439,31 @@ describe('identity', () => {
     expect(kept[0].publicKey).toBe(kept[1].publicKey);
   });
 
+  it('is read ahead with the log for the first load only, and a keep is never hidden by a read made before it', async () => {
+    const { options } = freshDb();
+    const [a, b] = await pair();
+    const first = track(openStore(options, { channel: null }));
+    first.readLogAhead();
+    await first.loadLogStart();
+    // Read ahead while no identity was kept: keeping one is seen at once.
+    expect(await first.keepIdentity({ publicKey: keyA, privateKey: a })).toEqual({ publicKey: keyA, privateKey: a });
+    expect((await first.loadIdentity())?.publicKey).toBe(keyA);
+
+    const second = track(openStore(options, { channel: null }));
+    const get = vi.spyOn(FakeObjectStore.prototype, 'get');
+    try {
+      second.readLogAhead();
+      expect((await second.loadIdentity())?.publicKey).toBe(keyA);
+      const keysRead = () => get.mock.calls.filter(([key]) => key === 'self').length;
+      expect(keysRead()).toBe(1);
+      await second.loadIdentity();
+      expect(keysRead()).toBe(2);
+    } finally {
+      get.mockRestore();
+    }
+    expect(await second.keepIdentity({ publicKey: keyB, privateKey: b })).toEqual({ publicKey: keyA, privateKey: a });
+  });
+
   it('never overwrites a "self" row that is not an identity', async () => {
     const { factory, options } = freshDb();
     const store = track(openStore(options, { channel: null }));

@@ -174,6 +174,9 @@ class Tables {
   // is on its way, or soon after it answered, take it.
   // It reads the log's summary first, and then only the rows after it.
   private readAhead: Promise<StartRead> | null = null;
+  // The kept identity, read ahead with the log. A kept identity is never
+  // replaced, so only keeping one (which may add it) makes the read stale.
+  private identityAhead: Promise<Identity | null> | null = null;
 
   constructor(
     private readonly connection: Connection,
@@ -235,6 +238,28 @@ class Tables {
         if (this.readAhead === read) this.readAhead = null;
       }, readAheadLifeMs);
     read.then(drop, drop);
+    // The rose asks for the device's key beside the log: its row is read now too.
+    const identity = this.readIdentity();
+    this.identityAhead = identity;
+    const forget = () =>
+      setTimeout(() => {
+        if (this.identityAhead === identity) this.identityAhead = null;
+      }, readAheadLifeMs);
+    identity.then(forget, forget);
+  }
+
+  private async readIdentity(): Promise<Identity | null> {
+    return identityIn(await (await this.database()).get('keys', selfRowId));
+  }
+
+  loadIdentity(): Promise<Identity | null> {
+    const ahead = this.identityAhead;
+    this.identityAhead = null;
+    return ahead ?? this.readIdentity();
+  }
+
+  identityChanging(): void {
+    this.identityAhead = null;
   }
 
   /** The read ahead, taken once; null when there is none. */
@@ -532,11 +557,10 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
     keepLogSummary: (summary) => tables.keepLogSummary(summary),
     async keepIdentity(identity) {
       if (!isIdentity(identity)) throw new TypeError('storage: refusing to keep an identity of an unknown shape');
+      tables.identityChanging();
       return keepIdentity(await connection.database(), identity);
     },
-    async loadIdentity() {
-      return identityIn(await (await connection.database()).get('keys', selfRowId));
-    },
+    loadIdentity: () => tables.loadIdentity(),
     loadPastKeys: () => tables.loadPastKeys(),
     exportRose: (currentKey) => exportRose(tables, currentKey),
     async importRose(file, currentKey) {
