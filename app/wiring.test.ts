@@ -43,6 +43,9 @@ function fakeStore() {
     appendOpened: vi.fn(async () => {}),
     loadOpened: vi.fn(async () => []),
     readLogAhead: vi.fn(),
+    loadLogStart: vi.fn(async () => ({ summary: null, care: [], opened: [], through: 0, last: null })),
+    loadLog: vi.fn(async () => ({ care: [], opened: [], through: 0, last: null })),
+    keepLogSummary: vi.fn(async () => {}),
     keepIdentity: vi.fn(async (identity) => identity),
     loadIdentity: vi.fn(async () => null),
     loadPastKeys: vi.fn(async () => []),
@@ -135,7 +138,7 @@ describe('the two service objects', () => {
     ]);
     expect(Object.keys(wiringWith(store))).toEqual([
       'loadCare', 'appendCare', 'loadOpened', 'appendOpened', 'loadPastKeys', 'exportRose', 'importRose',
-      'loadGardener', 'saveGardener', 'onChange',
+      'loadGardener', 'saveGardener', 'onChange', 'loadLogStart', 'loadLog', 'keepLogSummary',
       'identity', 'sentences', 'clientVersion', 'deviceZone', 'now', 'saveFile', 'bringBackRose', 'keeping', 'installHint',
     ]);
   });

@@ -10,7 +10,9 @@
 //
 // The screen is opened twice over: alone on its harness page
 // (tests/pages/rose.html, the log handed over at once), and on the game's own
-// page over a store seeded with the log, where the reads are the store's.
+// page over a store seeded with the log, where the reads are the store's (a
+// later start: the summary of the log an earlier visit kept, and the rows
+// after it).
 // Both are served by the program's own loopback server, under the game's
 // content policy.
 
@@ -87,7 +89,30 @@ async function seededGame(browser: Browser, url: string): Promise<BrowserContext
   if (seeded.events !== loggedEvents) throw new Error('bench: the store was not seeded');
   await page.close();
   await context.addInitScript(watchOpening);
+  await keptSummary(context, url);
   return context;
+}
+
+/**
+ * A player's later starts find the summary of the log that an earlier visit
+ * kept once the rose was drawn: the first start over the seeded store keeps
+ * it (waited for here, up to 10 s; a tree that keeps none goes on without).
+ */
+async function keptSummary(context: BrowserContext, url: string): Promise<void> {
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => (window as unknown as { roseOpening: { painted: number } }).roseOpening.painted > 0);
+  const kept = `new Promise((done) => {
+    const open = indexedDB.open('ambrin');
+    open.onsuccess = () => {
+      const get = open.result.transaction('profile').objectStore('profile').get('logSummary');
+      get.onsuccess = () => done(get.result !== undefined);
+      get.onerror = () => done(false);
+    };
+    open.onerror = () => done(false);
+  })`;
+  for (let waited = 0; waited < 10_000 && !(await page.evaluate(kept)); waited += 100) await page.waitForTimeout(100);
+  await page.close();
 }
 
 type GameOpening = { fromReads: number; fromStart: number; painted: number };

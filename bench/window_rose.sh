@@ -5,15 +5,18 @@
 # target, with where the time went: the page's script running, the log's
 # rows read from the database, its care checked, the screen's reads
 # answered, her first judgement, the rose on the page and her picture.
-#   [RUNS=N] [COMPARE=OTHER_SHELL_BUILD_DIR] bench/window_rose.sh [SHELL_BUILD_DIR]
-#   (default 9 runs, build/shell; with COMPARE, the two programs take turns
+# A player's later starts find a summary of the log that an earlier visit
+# kept; the first start of each program after seeding keeps it, and is
+# reported on its own line (a first start of a version that keeps one).
+#   [RUNS=N] [CARE_EVENTS=N] [COMPARE=OTHER_SHELL_BUILD_DIR] bench/window_rose.sh [SHELL_BUILD_DIR]
+#   (default 9 runs, 10,000 events, build/shell; with COMPARE, the two programs take turns
 #   over the same garden and are reported side by side)
 set -uo pipefail
 
 build=${1:-build/shell}
 probe=$build/ambrin-tesk-probe
 runs=${RUNS:-9}
-care_events=10000
+care_events=${CARE_EVENTS:-10000}
 target_ms=400
 here=$(cd "$(dirname "$0")" && pwd)
 window_tests=$here/../shell/tests/window
@@ -47,6 +50,35 @@ return JSON.stringify({
 });
 SCRIPT
 
+# Each program's first start over the seeded log: it reads the whole log,
+# and keeps its summary once the rose is drawn (waited for here, up to 10 s).
+cat >"$work/first.js" <<'SCRIPT'
+const until = performance.now() + 60000;
+while (!globalThis.roseOpening.painted && performance.now() < until) await new Promise((done) => setTimeout(done, 20));
+const kept = () =>
+  new Promise((done) => {
+    const open = indexedDB.open('ambrin');
+    open.onsuccess = () => {
+      const get = open.result.transaction('profile').objectStore('profile').get('logSummary');
+      get.onsuccess = () => done(get.result !== undefined);
+      get.onerror = () => done(false);
+    };
+    open.onerror = () => done(false);
+  });
+const by = performance.now() + 10000;
+let summary = await kept();
+while (!summary && performance.now() < by) {
+  await new Promise((done) => setTimeout(done, 100));
+  summary = await kept();
+}
+return JSON.stringify({ painted: globalThis.roseOpening.painted, summary });
+SCRIPT
+for dir in "${builds[@]}"; do
+  first=$("$dir/ambrin-tesk-probe" --init-script "$here/support/rose-opening.js" --script "$work/first.js" \
+    --timeout 90000 2>/dev/null | sed -n 's/^result: //p')
+  echo "  $dir: the first start over the seeded log, to the rose painted: $(json "$first" "round(json.loads(r)['painted'])") ms; the store holds a summary of the log afterwards: $(json "$first" "json.loads(r)['summary']")"
+done
+
 : >"$work/times"
 for _ in $(seq "$runs"); do
   for dir in "${builds[@]}"; do
@@ -56,7 +88,7 @@ for _ in $(seq "$runs"); do
     echo "$dir $opened" >>"$work/times"
   done
 done
-python3 "$here/support/window_report.py" "$work/times" "rose: a saved garden of 10,000 care events" \
+python3 "$here/support/window_report.py" "$work/times" "rose: a saved garden of $(python3 -c "print(f'{$care_events:,}')") care events" \
   "the page's start to the rose painted" "$target_ms" "$(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
   "script=the page's script starts (its document parsed)" \
   "rowsRead=the log's rows read from the database" \

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { defaultGardenerLook, lookProperties, lookValues } from '../model/records';
-import { asCareEvent, asGardenerLook, asListOf, asOpenedPetal, asSunsetPlace, isIdentity, isKeyList, kindOf } from './checks';
+import { asCareEvent, asGardenerLook, asListOf, asLogSummary, asOpenedPetal, asSunsetPlace, isIdentity, isKeyList, kindOf } from './checks';
 
 const keyA = 'A'.repeat(43) + 'b'.repeat(44); // 87, like the game's own keys
 const keyB = 'B_-9'.repeat(8); // 32
@@ -296,5 +296,46 @@ describe('kindOf', () => {
     [undefined, undefined],
   ])('kindOf(%o) is %o', (value, expected) => {
     expect(kindOf(value)).toBe(expected);
+  });
+});
+
+describe('asLogSummary', () => {
+  const key = 'K'.repeat(87);
+  const facts = {
+    days: ['2025-03-01'],
+    weeds: ['2025-03-01'],
+    petals: [],
+    wind: [],
+    level: 0.7,
+    at: 1000,
+    firstDay: '2025-03-01',
+    helpedAt: [1000],
+  };
+  const summary = {
+    through: 4,
+    last: null,
+    opened: [{ kind: 'sentence-opened', ts: 5, localDay: '2025-03-01', from: key, messageId: 'a-petal', clientVersion: '0.1.3' }],
+    replay: { rules: 'judge 1', keys: [key], timeZone: 'UTC', replays: [facts] },
+  };
+
+  it('gives a fresh copy of a summary of known shape', () => {
+    const copy = asLogSummary(structuredClone(summary));
+    expect(copy).toEqual(summary);
+    expect(copy?.replay.replays[0].days).not.toBe(summary.replay.replays[0].days);
+  });
+
+  it.each([
+    ['a through below 0', { ...summary, through: -1 }],
+    ['a through with a fraction', { ...summary, through: 1.5 }],
+    ['a last record of unknown shape', { ...summary, last: { kind: 'care' } }],
+    ['an opened petal of unknown shape', { ...summary, opened: [{ kind: 'sentence-opened' }] }],
+    ['a key that is no key', { ...summary, replay: { ...summary.replay, keys: ['short'] } }],
+    ['fewer replays than keys', { ...summary, replay: { ...summary.replay, replays: [] } }],
+    ['a water level that is no number', { ...summary, replay: { ...summary.replay, replays: [{ ...facts, level: Number.NaN }] } }],
+    ['a day that is no day', { ...summary, replay: { ...summary.replay, replays: [{ ...facts, days: ['March'] }] } }],
+    ['a time of help with a fraction', { ...summary, replay: { ...summary.replay, replays: [{ ...facts, helpedAt: [1.5] }] } }],
+    ['no rules', { ...summary, replay: { ...summary.replay, rules: undefined } }],
+  ])('refuses %s', (_, value) => {
+    expect(asLogSummary(value)).toBeUndefined();
   });
 });

@@ -17,6 +17,7 @@ import {
   type Town,
 } from '../model/records';
 import { isCareAct } from '../model/acts';
+import type { KeyFacts, ReplayFacts } from '../model/judge';
 import { isLocalDay } from '../model/calendar';
 import { LAST_INSTANT } from '../model/time';
 
@@ -35,6 +36,8 @@ export const sunsetPlaceKey = 'sunsetPlace';
 export const gardenerKey = 'gardener';
 export const pastKeysKey = 'pastKeys';
 export const selfRowId = 'self';
+/** The profile row of the log's summary: a cache of its judging, never the log itself. */
+export const logSummaryKey = 'logSummary';
 export const roseFormat = 'ambrin-rose';
 
 // ---------------------------------------------------------------------------
@@ -299,4 +302,78 @@ export function asListOf<T>(value: unknown, check: (element: unknown) => T | und
 /** The value's own `kind` member, whatever it holds, when the value is an object. */
 export function kindOf(value: unknown): unknown {
   return safely(() => (isObject(value) ? ownMember(value, 'kind') : undefined));
+}
+
+// ---------------------------------------------------------------------------
+// The log's summary: where judging stood after the log's rows up to one row,
+// kept so that a long log need not be read whole before the rose is shown.
+
+/**
+ * `through`: the id of the last row it covers (0 before any row); `last`:
+ * that row's record as its check gave it, or null when the row held none;
+ * `opened`: the opened petals of the rows it covers; `replay`: the care
+ * events of those rows replayed for a key list in a time zone.
+ */
+export type LogSummary = {
+  readonly through: number;
+  readonly last: CareEvent | OpenedPetal | null;
+  readonly opened: readonly OpenedPetal[];
+  readonly replay: ReplayFacts;
+};
+
+/** The record a log row holds, through the check of its kind; undefined when it holds none. */
+export function asLogRecord(value: unknown): CareEvent | OpenedPetal | undefined {
+  return kindOf(value) === 'sentence-opened' ? asOpenedPetal(value) : asCareEvent(value);
+}
+
+function ownMembers(value: Members, names: readonly string[]): unknown[] {
+  return names.map((name) => ownMember(value, name));
+}
+
+const keyFactNames = ['days', 'weeds', 'petals', 'wind', 'level', 'at', 'firstDay', 'helpedAt'];
+
+function isDayList(value: unknown): value is LocalDay[] {
+  return eachElement(value, isDay);
+}
+
+function asKeyFacts(value: unknown): KeyFacts | undefined {
+  if (!isObject(value)) return undefined;
+  const [days, weeds, petals, wind, level, at, firstDay, helpedAt] = ownMembers(value, keyFactNames);
+  if (!isDayList(days) || !isDayList(weeds) || !isDayList(petals) || !isDayList(wind)) return undefined;
+  if (typeof level !== 'number' || !Number.isFinite(level) || level < 0) return undefined;
+  if (at !== null && !isTimeStamp(at)) return undefined;
+  if (firstDay !== null && !isDay(firstDay)) return undefined;
+  if (!eachElement(helpedAt, isTimeStamp)) return undefined;
+  return {
+    days: [...days],
+    weeds: [...weeds],
+    petals: [...petals],
+    wind: [...wind],
+    level,
+    at,
+    firstDay,
+    helpedAt: [...(helpedAt as Instant[])],
+  };
+}
+
+function asReplayFacts(value: unknown): ReplayFacts | undefined {
+  if (!isObject(value)) return undefined;
+  const [rules, keys, timeZone, replays] = ownMembers(value, ['rules', 'keys', 'timeZone', 'replays']);
+  if (!isText(rules) || !isKeyList(keys) || !isText(timeZone)) return undefined;
+  const facts = asListOf(replays, asKeyFacts);
+  if (facts === undefined || facts.length !== keys.length) return undefined;
+  return { rules, keys: [...keys], timeZone, replays: facts };
+}
+
+export function asLogSummary(value: unknown): LogSummary | undefined {
+  return safely(() => {
+    if (!isObject(value)) return undefined;
+    const [through, last, opened, replay] = ownMembers(value, ['through', 'last', 'opened', 'replay']);
+    if (typeof through !== 'number' || !Number.isSafeInteger(through) || through < 0) return undefined;
+    const lastRecord = last === null ? null : asLogRecord(last);
+    const openedPetals = asListOf(opened, asOpenedPetal);
+    const facts = asReplayFacts(replay);
+    if (lastRecord === undefined || openedPetals === undefined || facts === undefined) return undefined;
+    return { through, last: lastRecord, opened: openedPetals, replay: facts };
+  });
 }

@@ -4,8 +4,11 @@ import type { Identity } from './checks';
 import { defaultGardenerLook } from '../model/records';
 import { openStore, type Notice, type Store, type StoreSettings } from './store';
 import { FakeObjectStore, freshDb, openRaw, rawRows } from './testing/fake-db';
+import type { IDBPDatabase } from 'idb';
 import { writeRoseFile } from './rose-file';
 import { pastKeysCap } from './rose-import';
+import { replayFacts, replayLog } from '../model/judge';
+import type { LogSummary } from './checks';
 
 const keyA = 'A'.repeat(87);
 const keyB = 'B'.repeat(87);
@@ -321,6 +324,98 @@ describe('the care log', () => {
   });
 });
 
+describe('the log summary', () => {
+  /** A summary of `care` and `opened`, as the page keeps it once it has read them through row `through`. */
+  function summaryOf(care: CareEvent[], opened: OpenedPetal[], through: number, last: CareEvent | OpenedPetal | null): LogSummary {
+    return { through, last, opened, replay: replayFacts(replayLog(care, [keyA], 'UTC')) };
+  }
+
+  /** A store over two care events and a petal, with a summary of them kept. */
+  async function summarised() {
+    const { factory, options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    await store.appendCare(careAt(1, 'water'));
+    await store.appendOpened(petalAt(2));
+    await store.appendCare(careAt(3));
+    const whole = await store.loadLog();
+    expect(whole).toEqual({ care: [careAt(1, 'water'), careAt(3)], opened: [petalAt(2)], through: 3, last: careAt(3) });
+    const summary = summaryOf(whole.care, whole.opened, whole.through, careAt(3));
+    await store.keepLogSummary(summary);
+    return { factory, options, store, summary };
+  }
+
+  it('gives every row and no summary when none was kept, with the last row read', async () => {
+    const { options } = freshDb();
+    const store = track(openStore(options, { channel: null }));
+    expect(await store.loadLogStart()).toEqual({ summary: null, care: [], opened: [], through: 0, last: null });
+    await store.appendOpened(petalAt(1));
+    await store.appendCare(careAt(2));
+    expect(await store.loadLogStart()).toEqual({ summary: null, care: [careAt(2)], opened: [petalAt(1)], through: 2, last: careAt(2) });
+    expect(warn).not.toHaveBeenCalled();
+  });
+
+  it('gives the kept summary and only the rows after it, each row through its check', async () => {
+    const { factory, options, summary } = await summarised();
+    const bad = { ...careAt(5), act: 'sing' };
+    await plantEvents(factory, [careAt(4), bad, petalAt(6)]);
+    const store = track(openStore(options, { channel: null }));
+    const getAll = vi.spyOn(FakeObjectStore.prototype, 'getAll');
+    try {
+      store.readLogAhead();
+      expect(await store.loadLogStart()).toEqual({ summary, care: [careAt(4)], opened: [petalAt(6)], through: 6, last: petalAt(6) });
+      expect(getAll).toHaveBeenCalledTimes(1);
+    } finally {
+      getAll.mockRestore();
+    }
+    expect(warn.mock.calls).toEqual([['storage: a care event has an unknown shape; it is skipped, not removed', { id: 5, event: bad }]]);
+    // The whole log is the same as ever, and the summary is no record of it.
+    expect(await store.loadCare()).toEqual([careAt(1, 'water'), careAt(3), careAt(4)]);
+    expect((await store.exportRose(keyA)).events).toEqual([careAt(1, 'water'), careAt(3), careAt(4)]);
+    expect(await rawRows(factory, 'events')).toHaveLength(6);
+  });
+
+  it.each([
+    ['its last row holds another record', (raw: IDBPDatabase) => raw.put('events' as never, { id: 3, event: careAt(30) } as never)],
+    ['its last row is gone', (raw: IDBPDatabase) => raw.delete('events' as never, 3 as never)],
+    ['the log was emptied', (raw: IDBPDatabase) => raw.clear('events' as never)],
+  ])('is passed over without a word when %s, and every row is read', async (_, change) => {
+    const { factory, options } = await summarised();
+    const raw = await openRaw(factory);
+    await change(raw);
+    raw.close();
+    const store = track(openStore(options, { channel: null }));
+    const start = await store.loadLogStart();
+    expect(start.summary).toBeNull();
+    expect(start).toEqual({ summary: null, ...(await store.loadLog()) });
+    expect(warn).not.toHaveBeenCalled();
+  });
+
+  it('is passed over with a warning when its shape is unknown, and a kept one of unknown shape is refused', async () => {
+    const { factory, options, store, summary } = await summarised();
+    const odd = { ...summary, replay: { ...summary.replay, keys: ['short'] } };
+    await expect(store.keepLogSummary(odd)).rejects.toThrow(new TypeError('storage: refusing to keep a log summary of an unknown shape'));
+    const raw = await openRaw(factory);
+    await raw.put('profile' as never, { key: 'logSummary', value: odd } as never);
+    raw.close();
+    const again = track(openStore(options, { channel: null }));
+    expect((await again.loadLogStart()).summary).toBeNull();
+    expect(warn.mock.calls).toEqual([['storage: the log summary has an unknown shape; the whole log is read', odd]]);
+  });
+
+  it('names its own last row when no row follows it', async () => {
+    const { options, summary } = await summarised();
+    const store = track(openStore(options, { channel: null }));
+    expect(await store.loadLogStart()).toEqual({ summary, care: [], opened: [], through: 3, last: careAt(3) });
+  });
+
+  it('leaves the other profile rows and the past keys as they were', async () => {
+    const { store } = await summarised();
+    expect(await store.loadPastKeys()).toEqual([]);
+    expect(await store.loadSunsetPlace()).toBeNull();
+    expect(await store.loadGardener()).toBeNull();
+  });
+});
+
 describe('identity', () => {
   it('keeps the first identity; a second offer gives the first back', async () => {
     const { factory, options } = freshDb();
@@ -342,6 +437,31 @@ describe('identity', () => {
     const [first, second] = await pair();
     const kept = await Promise.all([a.keepIdentity({ publicKey: keyA, privateKey: first }), b.keepIdentity({ publicKey: keyB, privateKey: second })]);
     expect(kept[0].publicKey).toBe(kept[1].publicKey);
+  });
+
+  it('is read ahead with the log for the first load only, and a keep is never hidden by a read made before it', async () => {
+    const { options } = freshDb();
+    const [a, b] = await pair();
+    const first = track(openStore(options, { channel: null }));
+    first.readLogAhead();
+    await first.loadLogStart();
+    // Read ahead while no identity was kept: keeping one is seen at once.
+    expect(await first.keepIdentity({ publicKey: keyA, privateKey: a })).toEqual({ publicKey: keyA, privateKey: a });
+    expect((await first.loadIdentity())?.publicKey).toBe(keyA);
+
+    const second = track(openStore(options, { channel: null }));
+    const get = vi.spyOn(FakeObjectStore.prototype, 'get');
+    try {
+      second.readLogAhead();
+      expect((await second.loadIdentity())?.publicKey).toBe(keyA);
+      const keysRead = () => get.mock.calls.filter(([key]) => key === 'self').length;
+      expect(keysRead()).toBe(1);
+      await second.loadIdentity();
+      expect(keysRead()).toBe(2);
+    } finally {
+      get.mockRestore();
+    }
+    expect(await second.keepIdentity({ publicKey: keyB, privateKey: b })).toEqual({ publicKey: keyA, privateKey: a });
   });
 
   it('never overwrites a "self" row that is not an identity', async () => {

@@ -6,17 +6,21 @@ import type { CareEvent, GardenerLook, Key, KeyList, OpenedPetal, SunsetPlace } 
 import {
   asCareEvent,
   asGardenerLook,
+  asLogRecord,
+  asLogSummary,
   asOpenedPetal,
   asSunsetPlace,
   gardenerKey,
   isIdentity,
   isKeyList,
   kindOf,
+  logSummaryKey,
   ownMember,
   pastKeysKey,
   selfRowId,
   sunsetPlaceKey,
   type Identity,
+  type LogSummary,
 } from './checks';
 import { changeChannelName, openNotices, type ChangeListener, type Notice } from './notices';
 import { abortQuietly, noop, openDatabase, type Database, type EventRow } from './database';
@@ -31,6 +35,25 @@ export { storeVersion } from './database';
 export const LOG_READ = 'storage: log read';
 export const CARE_CHECKED = 'storage: care checked';
 export { changeChannelName, type ChangeListener, type ImportCounts, type Notice, type RoseFileImport, type RoseSource };
+export type { LogSummary };
+
+/**
+ * The log's care events and opened petals, each through its check; the id
+ * of the last row read (0 for none) and that row's record (null when it
+ * holds none), which a summary of these rows names.
+ */
+export type LogRows = {
+  readonly care: CareEvent[];
+  readonly opened: OpenedPetal[];
+  readonly through: number;
+  readonly last: CareEvent | OpenedPetal | null;
+};
+
+/**
+ * The log as a page starts on it: the kept summary, when there is one that
+ * still matches the log, and the rows after it; without one, every row.
+ */
+export type LogStart = LogRows & { readonly summary: LogSummary | null };
 
 /** Handed to the database layer; `indexedDB` replaces the page's own (for instance an in-memory one). */
 export type StoreDbOptions = { readonly indexedDB?: IDBFactory };
@@ -61,6 +84,16 @@ export interface Store {
    * rose screen, about to come, take that read instead of starting their own.
    */
   readLogAhead(): void;
+  /** The log's summary and the rows after it, or every row when no summary matches the log. */
+  loadLogStart(): Promise<LogStart>;
+  /** Every row of the log, with the id of the last one. */
+  loadLog(): Promise<LogRows>;
+  /**
+   * Keeps a summary of the log's rows up to `through`, for the next start.
+   * It is a cache: no notice is sent, and a summary that no longer matches
+   * the log is passed over.
+   */
+  keepLogSummary(summary: LogSummary): Promise<void>;
   keepIdentity(identity: Identity): Promise<Identity>;
   loadIdentity(): Promise<Identity | null>;
   loadPastKeys(): Promise<KeyList>;
@@ -127,6 +160,9 @@ type LogRead = {
   readonly kinds: readonly unknown[];
 };
 
+/** A read of the log's rows after `after` (every row when undefined), with the summary it started from. */
+type StartRead = { readonly summary: LogSummary | null; readonly after: number | undefined; readonly read: LogRead };
+
 /** How long a log read ahead of its loads may wait for them once it has answered. */
 const readAheadLifeMs = 1000;
 
@@ -145,7 +181,11 @@ class Tables {
   // A read started before any load asked for it (at the page's start, while
   // the page shell reads the gardener): the first loads asked for while it
   // is on its way, or soon after it answered, take it.
-  private readAhead: Promise<LogRead> | null = null;
+  // It reads the log's summary first, and then only the rows after it.
+  private readAhead: Promise<StartRead> | null = null;
+  // The kept identity, read ahead with the log. A kept identity is never
+  // replaced, so only keeping one (which may add it) makes the read stale.
+  private identityAhead: Promise<Identity | null> | null = null;
 
   constructor(
     private readonly connection: Connection,
@@ -192,26 +232,13 @@ class Tables {
     check: (value: unknown) => T | undefined,
     warning: string,
   ): Promise<T[]> {
-    const { rows, records, kinds } = await this.logRead();
-    const result: T[] = [];
-    for (let i = 0; i < rows.length; i++) {
-      // A long log is checked a chunk at a time, so the page can paint between chunks.
-      if (i > 0 && i % readChunk === 0) await nextTask();
-      if (!ofKind(kinds[i])) continue;
-      const record = check(records[i]);
-      if (record === undefined) {
-        console.warn(warning, rows[i]);
-        continue;
-      }
-      result.push(record);
-    }
-    return result;
+    return recordsIn(await this.logRead(), ofKind, check, warning);
   }
 
   /** Starts reading the log for the loads soon to come; nothing when a read is already on its way. */
   readLogAhead(): void {
     if (this.readAhead !== null || this.connection.isClosed) return;
-    const read = this.readLog('whole');
+    const read = this.readStart();
     this.readAhead = read;
     // Writes from this page and notices from others drop it at once; a page
     // without notices still never takes a read older than this.
@@ -220,13 +247,44 @@ class Tables {
         if (this.readAhead === read) this.readAhead = null;
       }, readAheadLifeMs);
     read.then(drop, drop);
+    // The rose asks for the device's key beside the log: its row is read now too.
+    const identity = this.readIdentity();
+    this.identityAhead = identity;
+    const forget = () =>
+      setTimeout(() => {
+        if (this.identityAhead === identity) this.identityAhead = null;
+      }, readAheadLifeMs);
+    identity.then(forget, forget);
+  }
+
+  private async readIdentity(): Promise<Identity | null> {
+    return identityIn(await (await this.database()).get('keys', selfRowId));
+  }
+
+  loadIdentity(): Promise<Identity | null> {
+    const ahead = this.identityAhead;
+    this.identityAhead = null;
+    return ahead ?? this.readIdentity();
+  }
+
+  identityChanging(): void {
+    this.identityAhead = null;
+  }
+
+  /** The read ahead, taken once; null when there is none. */
+  private takeReadAhead(): Promise<StartRead> | null {
+    const ahead = this.readAhead;
+    this.readAhead = null;
+    return ahead;
   }
 
   /** The log as read for the loads of this turn; loads asked for in the same turn share one read. */
   private logRead(): Promise<LogRead> {
     if (this.sharedRead !== null) return this.sharedRead;
-    const read = this.readAhead ?? this.readLog();
-    this.readAhead = null;
+    const ahead = this.takeReadAhead();
+    // A read ahead that found a summary read only the rows after it.
+    const read =
+      ahead === null ? this.readLog() : ahead.then((start) => (start.after === undefined ? start.read : this.readLog()));
     this.sharedRead = read;
     queueMicrotask(() => {
       if (this.sharedRead === read) this.sharedRead = null;
@@ -235,15 +293,59 @@ class Tables {
   }
 
   /**
-   * The read ahead comes before the page shows anything that could stall, so
-   * it takes the log in one piece, the quickest way; any later read takes it
-   * in chunks, so a page on screen keeps painting.
+   * A read of the whole log takes it in chunks, so a page on screen keeps
+   * painting while it is unpacked.
    */
-  private async readLog(pieces: 'whole' | 'chunked' = 'chunked'): Promise<LogRead> {
-    const db = await this.database();
-    const rows = pieces === 'whole' ? await db.getAll('events') : await readLogRows(db);
+  private async readLog(): Promise<LogRead> {
+    const rows = await readLogRows(await this.database());
     performance.mark(LOG_READ);
     return logReadOf(rows);
+  }
+
+  /**
+   * The read a page starts on, in one transaction: the kept summary, when it
+   * still matches the log, and the rows after it; without one, every row. It
+   * comes before the page shows anything that could stall, so it takes the
+   * rows in one piece, the quickest way.
+   */
+  private async readStart(): Promise<StartRead> {
+    const db = await this.database();
+    const tx = db.transaction(['profile', 'events']);
+    const events = tx.objectStore('events');
+    const kept = await tx.objectStore('profile').get(logSummaryKey);
+    const value = kept === undefined ? undefined : ownMember(kept, 'value');
+    const through = ownMember(value, 'through');
+    if (typeof through === 'number' && Number.isSafeInteger(through) && through >= 0) {
+      // The rows it names are asked for at once; it is checked while they come.
+      const lastRow = through > 0 ? events.get(through) : undefined;
+      const tail = events.getAll(IDBKeyRange.lowerBound(through, true));
+      const summary = checkedSummary(value);
+      const [last, rows] = await Promise.all([lastRow ?? null, tail]);
+      if (summary !== null && matchesLastRow(summary, last)) {
+        performance.mark(LOG_READ);
+        return { summary, after: through, read: logReadOf(rows) };
+      }
+    } else if (kept !== undefined) {
+      checkedSummary(value);
+    }
+    const rows = await events.getAll();
+    performance.mark(LOG_READ);
+    return { summary: null, after: undefined, read: logReadOf(rows) };
+  }
+
+  async loadLogStart(): Promise<LogStart> {
+    const { summary, after, read } = await (this.takeReadAhead() ?? this.readStart());
+    return { summary, ...(await logRowsOf(read, after, summary?.last ?? null)) };
+  }
+
+  async loadLog(): Promise<LogRows> {
+    return logRowsOf(await this.logRead(), undefined, null);
+  }
+
+  async keepLogSummary(summary: LogSummary): Promise<void> {
+    const checked = asLogSummary(summary);
+    if (checked === undefined) throw new TypeError('storage: refusing to keep a log summary of an unknown shape');
+    await (await this.database()).put('profile', { key: logSummaryKey, value: checked });
   }
 
   /** A write to the log, from this page or another, is seen by every load asked for after it. */
@@ -277,6 +379,64 @@ class Tables {
  */
 const readChunk = 500;
 
+/** The records of one kind among a read's rows, in log order, checked a chunk at a time. */
+async function recordsIn<T>(
+  { rows, records, kinds }: LogRead,
+  ofKind: (kind: unknown) => boolean,
+  check: (value: unknown) => T | undefined,
+  warning: string,
+): Promise<T[]> {
+  const result: T[] = [];
+  for (let i = 0; i < rows.length; i++) {
+    // A long log is checked a chunk at a time, so the page can paint between chunks.
+    if (i > 0 && i % readChunk === 0) await nextTask();
+    if (!ofKind(kinds[i])) continue;
+    const record = check(records[i]);
+    if (record === undefined) {
+      console.warn(warning, rows[i]);
+      continue;
+    }
+    result.push(record);
+  }
+  return result;
+}
+
+/**
+ * A read's care events and opened petals, and its last row: when it has
+ * none, the row it was read after (`after` and `before`), or none at all.
+ */
+async function logRowsOf(
+  read: LogRead,
+  after: number | undefined,
+  before: CareEvent | OpenedPetal | null,
+): Promise<LogRows> {
+  const care = await careIn(read);
+  const opened = await openedIn(read);
+  const id = ownMember(read.rows.at(-1), 'id');
+  if (typeof id !== 'number') return { care, opened, through: after ?? 0, last: after === undefined ? null : before };
+  return { care, opened, through: id, last: asLogRecord(read.records.at(-1)) ?? null };
+}
+
+/** A kept summary through its check; one of an unknown shape is warned about and passed over. */
+function checkedSummary(value: unknown): LogSummary | null {
+  const summary = asLogSummary(value);
+  if (summary !== undefined) return summary;
+  console.warn('storage: the log summary has an unknown shape; the whole log is read', value);
+  return null;
+}
+
+/**
+ * Whether the row a summary ends on (null before any row) still holds the
+ * record it names. A summary is a cache: one that does not match is passed
+ * over, and the next summary kept replaces it.
+ */
+function matchesLastRow(summary: LogSummary, row: unknown): boolean {
+  if (summary.through === 0) return summary.last === null;
+  if (row === undefined || row === null) return false;
+  const record = asLogRecord(ownMember(row, 'event')) ?? null;
+  return JSON.stringify(record) === JSON.stringify(summary.last);
+}
+
 /** Settles in a task of its own, after whatever the page has waiting (a frame to paint, an input). */
 function nextTask(): Promise<void> {
   return new Promise((resolve) => {
@@ -302,23 +462,27 @@ async function readLogRows(db: Database): Promise<EventRow[]> {
 }
 
 const isOpenedKind = (kind: unknown) => kind === 'sentence-opened';
+const careWarning = 'storage: a care event has an unknown shape; it is skipped, not removed';
+const openedWarning = 'storage: an opened petal has an unknown shape; it is skipped, not removed';
+
+async function careIn(read: LogRead): Promise<CareEvent[]> {
+  const care = await recordsIn(read, (kind) => !isOpenedKind(kind), asCareEvent, careWarning);
+  performance.mark(CARE_CHECKED);
+  return care;
+}
+
+function openedIn(read: LogRead): Promise<OpenedPetal[]> {
+  return recordsIn(read, isOpenedKind, asOpenedPetal, openedWarning);
+}
 
 async function loadCare(tables: Tables): Promise<CareEvent[]> {
-  const care = await tables.loadRecords(
-    (kind) => !isOpenedKind(kind),
-    asCareEvent,
-    'storage: a care event has an unknown shape; it is skipped, not removed',
-  );
+  const care = await tables.loadRecords((kind) => !isOpenedKind(kind), asCareEvent, careWarning);
   performance.mark(CARE_CHECKED);
   return care;
 }
 
 function loadOpened(tables: Tables): Promise<OpenedPetal[]> {
-  return tables.loadRecords(
-    isOpenedKind,
-    asOpenedPetal,
-    'storage: an opened petal has an unknown shape; it is skipped, not removed',
-  );
+  return tables.loadRecords(isOpenedKind, asOpenedPetal, openedWarning);
 }
 
 // ---------------------------------------------------------------------------
@@ -397,13 +561,15 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
       tables.appendRecord(petal, asOpenedPetal, 'storage: refusing to append an opened petal of an unknown shape'),
     loadOpened: () => loadOpened(tables),
     readLogAhead: () => tables.readLogAhead(),
+    loadLogStart: () => tables.loadLogStart(),
+    loadLog: () => tables.loadLog(),
+    keepLogSummary: (summary) => tables.keepLogSummary(summary),
     async keepIdentity(identity) {
       if (!isIdentity(identity)) throw new TypeError('storage: refusing to keep an identity of an unknown shape');
+      tables.identityChanging();
       return keepIdentity(await connection.database(), identity);
     },
-    async loadIdentity() {
-      return identityIn(await (await connection.database()).get('keys', selfRowId));
-    },
+    loadIdentity: () => tables.loadIdentity(),
     loadPastKeys: () => tables.loadPastKeys(),
     exportRose: (currentKey) => exportRose(tables, currentKey),
     async importRose(file, currentKey) {

@@ -152,7 +152,7 @@ function pastBud(days: ReadonlySet<LocalDay>, others: readonly LocalDay[], day: 
 // Replaying the log
 
 /** One key's log replayed: the judgement's facts, the met needs by kind, and when help came. */
-type KeyReplay = {
+export type KeyReplay = {
   readonly judged: readonly JudgedEvent[];
   readonly days: Set<LocalDay>;
   readonly water: { readonly level: number; readonly at: Instant | null };
@@ -274,8 +274,17 @@ class Replayer {
     private readonly timeZone: string,
     private readonly otherDays: ReadonlySet<LocalDay>,
     private readonly listJudged: boolean,
+    from?: KeyReplay,
   ) {
     this.chances = new DayChances(new KeyChances(key));
+    if (from === undefined) return;
+    // Carries on where an earlier replay of the same key stopped.
+    for (const day of from.days) this.days.add(day);
+    for (const need of dailyNeeds) for (const day of from.met[need]) this.met[need].add(day);
+    for (const judged of from.judged) this.judged.push(judged);
+    for (const at of from.helpedAt) this.helpedAt.push(at);
+    this.level = from.water.level;
+    this.at = from.water.at;
   }
 
   /** Judges `events[from]` up to, not including, `events[to]`. */
@@ -320,21 +329,49 @@ function replay(
   timeZone: string,
   otherDays: ReadonlySet<LocalDay>,
   listJudged: boolean,
+  from?: KeyReplay,
 ): KeyReplay {
-  const replayer = new Replayer(key, timeZone, otherDays, listJudged);
+  const replayer = new Replayer(key, timeZone, otherDays, listJudged, from);
   const ordered = inTimeOrder(events);
-  for (let from = 0; from < ordered.length; from += REPLAY_BLOCK) {
-    replayer.take(ordered, from, Math.min(ordered.length, from + REPLAY_BLOCK));
+  for (let start = 0; start < ordered.length; start += REPLAY_BLOCK) {
+    replayer.take(ordered, start, Math.min(ordered.length, start + REPLAY_BLOCK));
   }
   const { judged, days, level, at, met, helpedAt } = replayer;
-  const firstDay = events.length > 0 ? events[0].localDay : null;
+  const firstDay = from?.firstDay ?? (events.length > 0 ? events[0].localDay : null);
   return { judged, days, water: { level, at }, met, firstDay, helpedAt };
 }
 
-type Replays = { readonly current: KeyReplay; readonly all: readonly KeyReplay[]; readonly days: Set<LocalDay> };
+/**
+ * The care log replayed for a key list in a time zone: where judging stands
+ * once every event of the log has been taken, whatever the clock reads. The
+ * rose at any instant follows from it (`roseAt`), and more events can be
+ * taken from where it stands (`replayMore`).
+ */
+export type LogReplay = {
+  /** The key list as given: the current key first, then the past keys. */
+  readonly keys: readonly string[];
+  readonly timeZone: string;
+  readonly current: KeyReplay;
+  /** The current key's replay first, then the past keys' in the order given. */
+  readonly all: readonly KeyReplay[];
+  readonly days: Set<LocalDay>;
+};
+
+/** The union of the past keys' days of care, which count toward the current key's growth. */
+function daysOf(replays: readonly KeyReplay[]): Set<LocalDay> {
+  const days = new Set<LocalDay>();
+  for (const replayed of replays) for (const day of replayed.days) days.add(day);
+  return days;
+}
+
+function joined(keys: readonly string[], timeZone: string, current: KeyReplay, past: readonly KeyReplay[]): LogReplay {
+  const days = daysOf(past);
+  for (const day of current.days) days.add(day);
+  return { keys, timeZone, current, all: [current, ...past], days };
+}
 
 /** Past keys first, each on its own; then the current key, to which their days count toward growth. */
-function replayAll(log: CareLog, keys: string | readonly string[], timeZone: string, listJudged: boolean): Replays {
+function replayAll(log: CareLog, keys: string | readonly string[], timeZone: string, listJudged: boolean): LogReplay {
   const list = keyList(keys);
   const currentKey = currentKeyOf(list);
   const byKey = careFor(log, list.length > 0 ? list : [currentKey]);
@@ -342,12 +379,51 @@ function replayAll(log: CareLog, keys: string | readonly string[], timeZone: str
   const replayOf = (key: string, otherDays: ReadonlySet<LocalDay>) =>
     replay(byKey.get(key) ?? [], key, timeZone, otherDays, listJudged);
   const past = list.slice(1).map((key) => replayOf(key, NO_DAYS));
-  const pastDays = new Set<LocalDay>();
-  for (const replayed of past) for (const day of replayed.days) pastDays.add(day);
-  const current = replayOf(currentKey, pastDays);
-  const days = new Set(pastDays);
-  for (const day of current.days) days.add(day);
-  return { current, all: [current, ...past], days };
+  const current = replayOf(currentKey, daysOf(past));
+  return joined([...list], timeZone, current, past);
+}
+
+/** The log replayed for the rose state: the times of help, without a list of every judged event. */
+export function replayLog(log: CareLog, keys: string | readonly string[], timeZone: string): LogReplay {
+  return replayAll(log, keys, timeZone, false);
+}
+
+function sameTexts(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((text, i) => text === b[i]);
+}
+
+/**
+ * The replay of a log that is `replayed`'s log followed by `more`, taken on
+ * from where `replayed` stands; null when that cannot give what replaying
+ * the whole log would: another key list or zone, an event given to a past
+ * key (its days would count back into the current key's earlier acts), or
+ * an event dated before one already taken (it would have been judged
+ * earlier). Events of equal time are judged in log order, so later ones in
+ * the log come after those already taken.
+ */
+export function replayMore(
+  replayed: LogReplay,
+  more: CareLog,
+  keys: string | readonly string[],
+  timeZone: string,
+): LogReplay | null {
+  const list = keyList(keys);
+  if (list.length === 0 || timeZone !== replayed.timeZone || !sameTexts(list, replayed.keys)) return null;
+  const currentKey = list[0];
+  const past = new Set(list.slice(1));
+  const since = replayed.current.water.at;
+  const events: CareEvent[] = [];
+  for (const record of more) {
+    if (record.kind !== 'care') continue;
+    if (past.has(record.to)) return null;
+    if (record.to !== currentKey) continue;
+    if (since !== null && record.ts < since) return null;
+    events.push(record);
+  }
+  if (events.length === 0) return replayed;
+  const pastReplays = replayed.all.slice(1);
+  const current = replay(events, currentKey, timeZone, daysOf(pastReplays), false, replayed.current);
+  return joined(replayed.keys, timeZone, current, pastReplays);
 }
 
 function currentKeyOf(list: readonly string[]): string {
@@ -392,12 +468,17 @@ export function roseState(
   now: Instant,
   timeZone: string,
 ): RoseState {
-  const { current, all, days } = replayAll(log, keys, timeZone, false);
+  return roseAt(replayLog(log, keys, timeZone), now);
+}
+
+/** The rose as she is at `now`, from her log replayed (in the replay's zone, for its keys). */
+export function roseAt(replayed: LogReplay, now: Instant): RoseState {
+  const { current, all, days, keys, timeZone } = replayed;
   const today = localDay(now, timeZone);
   // Only the current key's water and met needs count.
   const water = waterAt(current.water.level, current.water.at, now);
   const stage = stageFor(days.size);
-  const chances = new KeyChances(currentKeyOf(keyList(keys)));
+  const chances = new KeyChances(currentKeyOf(keys));
   const needs = needsOn(chances, today, localMinutes(now, timeZone), water, stage, current.met);
   const lastDayOfCare = lastDayOfCareBy(days, today);
   const drift = driftAfter(daysBetween(lastDayOfCare ?? firstDayOf(all) ?? today, today));
@@ -420,4 +501,64 @@ function firstDayOf(all: readonly KeyReplay[]): LocalDay | null {
   let first: LocalDay | null = null;
   for (const { firstDay } of all) if (firstDay !== null && (first === null || firstDay < first)) first = firstDay;
   return first;
+}
+
+// ---------------------------------------------------------------------------
+// A replay as plain facts, to be kept and taken up again
+
+/**
+ * What a replay depends on besides the log, its keys and its zone: the
+ * rules. Bump the number whenever judging changes what it decides; the care
+ * constants are part of it as they stand.
+ */
+export const replayRules = `judge 1 ${JSON.stringify(CARE)}`;
+
+/** One key's replay as plain lists and numbers; the met needs by kind. */
+export type KeyFacts = {
+  readonly days: readonly LocalDay[];
+  readonly weeds: readonly LocalDay[];
+  readonly petals: readonly LocalDay[];
+  readonly wind: readonly LocalDay[];
+  readonly level: number;
+  readonly at: Instant | null;
+  readonly firstDay: LocalDay | null;
+  readonly helpedAt: readonly Instant[];
+};
+
+/** A replay as plain facts: the rules it followed, its keys and zone, and each key's facts in the keys' order. */
+export type ReplayFacts = {
+  readonly rules: string;
+  readonly keys: readonly string[];
+  readonly timeZone: string;
+  readonly replays: readonly KeyFacts[];
+};
+
+export function replayFacts(replayed: LogReplay): ReplayFacts {
+  const factsOf = ({ days, met, water, firstDay, helpedAt }: KeyReplay): KeyFacts => ({
+    days: [...days],
+    weeds: [...met.weeds],
+    petals: [...met.petals],
+    wind: [...met.wind],
+    level: water.level,
+    at: water.at,
+    firstDay,
+    helpedAt: [...helpedAt],
+  });
+  return { rules: replayRules, keys: [...replayed.keys], timeZone: replayed.timeZone, replays: replayed.all.map(factsOf) };
+}
+
+/** The replay the facts describe; null when they followed other rules or do not match their keys. */
+export function replayOfFacts(facts: ReplayFacts): LogReplay | null {
+  if (facts.rules !== replayRules || facts.keys.length === 0 || facts.replays.length !== facts.keys.length) return null;
+  const [current, ...past] = facts.replays.map(
+    (key): KeyReplay => ({
+      judged: [],
+      days: new Set(key.days),
+      met: { weeds: new Set(key.weeds), petals: new Set(key.petals), wind: new Set(key.wind) },
+      water: { level: key.level, at: key.at },
+      firstDay: key.firstDay,
+      helpedAt: [...key.helpedAt],
+    }),
+  );
+  return joined([...facts.keys], facts.timeZone, current, past);
 }

@@ -30,6 +30,10 @@ export const roseStoreCalls = [
   'loadGardener',
   'saveGardener',
   'onChange',
+  // The rose's start on a long log: its kept summary and the rows after it.
+  'loadLogStart',
+  'loadLog',
+  'keepLogSummary',
 ] as const;
 
 /** Reading, saving and searching the sunset place; the clock. */

@@ -270,6 +270,103 @@ describe('two pages of one garden', () => {
   });
 });
 
+describe('a long log over the real store', () => {
+  /** Adds `count` care events for the page's own key straight to its log, a few a day up to yesterday; gives how many rows the log holds. */
+  const plant = (page: Page, count: number, back: number) =>
+    page.evaluate(
+      async ([count, back]) => {
+        const done = <T,>(request: IDBRequest<T>) =>
+          new Promise<T>((resolve, reject) => {
+            request.onsuccess = () => resolve(request.result);
+            request.onerror = () => reject(request.error);
+          });
+        const db = await done(indexedDB.open('ambrin'));
+        const self = (await done(db.transaction('keys').objectStore('keys').get('self'))) as { publicKey: string };
+        const tx = db.transaction('events', 'readwrite');
+        const acts = ['water', 'weed', 'petals', 'shade'];
+        const day = 86_400_000;
+        const start = Date.now() - (Math.floor(Date.now() / day) * day === Date.now() ? 0 : Date.now() % day) - back * day;
+        for (let i = 0; i < count; i++) {
+          const ts = start + Math.floor(i / 4) * day + (8 + 3 * (i % 4)) * 3_600_000;
+          const act = acts[i % 4];
+          const event: Record<string, unknown> = {
+            kind: 'care', ts, localDay: new Date(ts).toISOString().slice(0, 10), from: self.publicKey, to: self.publicKey,
+            act, trace: 'petal:rose', messageId: null, clientVersion: '0.1.3',
+          };
+          if (act === 'water') event.amount = 0.5;
+          tx.objectStore('events').add({ event });
+        }
+        await new Promise((resolve) => (tx.oncomplete = resolve));
+        const rows = await done(db.transaction('events').objectStore('events').count());
+        db.close();
+        return rows;
+      },
+      [count, back],
+    );
+  const keptThrough = (page: Page) =>
+    page.evaluate(
+      () =>
+        new Promise<number | null>((resolve) => {
+          const open = indexedDB.open('ambrin');
+          open.onsuccess = () => {
+            const get = open.result.transaction('profile').objectStore('profile').get('logSummary');
+            get.onsuccess = () => resolve((get.result?.value?.through as number | undefined) ?? null);
+          };
+        }),
+    );
+  /** Her words (none when she needs nothing), her picture and her numbers. */
+  const seen = async (page: Page) => [
+    ...(await page.evaluate(() => [
+      document.querySelector('.rose .bubble')?.textContent ?? '',
+      document.querySelector('.rose image.rose-picture')?.getAttribute('href') ?? '',
+    ])),
+    ...(await numbers(page)),
+  ];
+
+  test('a later start shows her from the kept summary and the rows after it, as the whole log does, and nothing changes once it is read', async () => {
+    const context = await browser().newContext({ timezoneId: 'UTC' });
+    const opened = await openInContext(context, `${pageUrl('rose')}?wiring=store`);
+    const { page } = opened;
+    await page.locator('section.rose').waitFor();
+    expect(await plant(page, 400, 101)).toBe(400);
+    // The first start over the log reads it whole and keeps its summary once she is drawn.
+    await page.reload();
+    await page.locator('section.rose').waitFor();
+    await expect.poll(() => keptThrough(page), { timeout: 10_000 }).toBe(400);
+    expect(await plant(page, 8, 1)).toBe(408);
+
+    await page.reload();
+    await page.getByRole('button', { name: 'Her numbers' }).click();
+    await page.locator('#rose-numbers').waitFor();
+    const fromSummary = await seen(page);
+    // Shown before the whole log was read: the summary it keeps then is not yet written.
+    expect(await keptThrough(page)).toBe(400);
+    // The whole log read once the page has settled, and a summary kept that covers the new rows.
+    await expect.poll(() => keptThrough(page), { timeout: 10_000 }).toBe(408);
+    expect(await seen(page)).toEqual(fromSummary);
+
+    // Without a summary the whole log gives the same rose.
+    await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const open = indexedDB.open('ambrin');
+          open.onsuccess = () => {
+            const tx = open.result.transaction('profile', 'readwrite');
+            tx.objectStore('profile').delete('logSummary');
+            tx.oncomplete = resolve;
+          };
+        }),
+    );
+    await page.reload();
+    await page.getByRole('button', { name: 'Her numbers' }).click();
+    await page.locator('#rose-numbers').waitFor();
+    expect(await seen(page)).toEqual(fromSummary);
+    expect(fromSummary.slice(2)).not.toEqual(['30 %', '0', 'resting', 'steady']);
+    expect(opened.errors).toEqual([]);
+    await context.close();
+  }, 60_000);
+});
+
 describe('accessibility', () => {
   test.each(['light', 'dark'] as const)('clean in %s with the ring and the numbers open', async (colorScheme) => {
     const opened = await open('log=windy', windyDay, { colorScheme });

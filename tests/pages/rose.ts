@@ -57,6 +57,10 @@ function fakeWiring(): Wiring {
   return {
     identity: fail === 'read' ? refuse('identity') : async () => ({ publicKey: harnessKey, kept: true }),
     loadCare: async () => [...stored],
+    // No summary is kept here: each start reads the whole log.
+    loadLogStart: async () => ({ summary: null, care: [...stored], opened: [], through: stored.length, last: stored.at(-1) ?? null }),
+    loadLog: async () => ({ care: [...stored], opened: [], through: stored.length, last: stored.at(-1) ?? null }),
+    keepLogSummary: async () => {},
     appendCare: async (event) => {
       appended.push(event);
       if (fail === 'append') throw new Error('harness: the store is full');

@@ -8,7 +8,18 @@ import { copy } from '../../copy/deck';
 import { localDay, localMinutes, prepareCalendar, type LocalDay } from '../../model/calendar';
 import { KeyChances, makeCareEvent, pour, type Pour } from '../../model/care';
 import { inInvitationWindow, lightOfDay, type LightOfDay } from '../../model/invitations';
-import { inWind, roseState, type Mood, type RoseState } from '../../model/judge';
+import {
+  inWind,
+  replayFacts,
+  replayLog,
+  replayMore,
+  replayOfFacts,
+  roseAt,
+  roseState,
+  type LogReplay,
+  type Mood,
+  type RoseState,
+} from '../../model/judge';
 import { makeOpenedPetal, petalChoice, type PetalChoice } from '../../model/petals';
 import type { CareAct, CareEvent, Key, OpenedPetal, Town } from '../../model/records';
 import { initialTouchState, touchReaction, TOUCH, type TouchState } from '../../model/touch';
@@ -18,12 +29,38 @@ import { lastCall } from './memo';
 import { mergeReloaded } from './reload';
 import { pictureName, roseWords, type PictureName } from './words';
 
-/** The part of the wiring the screen itself uses; `changes` may be missing. */
+/**
+ * The part of the wiring the screen itself uses; `changes` may be missing,
+ * and so may the log's start and summary: the screen then reads the whole
+ * log before it shows her.
+ */
 export type RoseWiring = Pick<
   Wiring,
   'identity' | 'loadCare' | 'loadPastKeys' | 'loadOpened' | 'appendCare' | 'appendOpened' | 'now' | 'clientVersion' | 'sentences'
 > &
-  Partial<Pick<Wiring, 'onChange'>>;
+  Partial<Pick<Wiring, 'onChange' | 'loadLogStart' | 'loadLog' | 'keepLogSummary'>>;
+
+type LogStart = Awaited<ReturnType<Wiring['loadLogStart']>>;
+type LogRows = Awaited<ReturnType<Wiring['loadLog']>>;
+
+/**
+ * Runs work that can wait until she has been drawn and the page has
+ * settled: her picture, and what stands under her, are drawn in the frames
+ * after the one that first shows her, and a long read of the log meanwhile
+ * would hold them up.
+ */
+export type AfterPaint = (run: () => void) => void;
+
+/** How long the page is left to settle after the frame that shows her. */
+const SETTLE_MS = 1000;
+
+const afterPaintDefault: AfterPaint = (run) => {
+  if (typeof requestAnimationFrame !== 'function') {
+    setTimeout(run, SETTLE_MS);
+    return;
+  }
+  requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(run, SETTLE_MS)));
+};
 
 /** What the rose screen is given, read afresh at each use: the zone and the town may change while it stands. */
 export type RoseProps = { readonly wiring: RoseWiring; readonly timeZone: string; readonly place: Town | null };
@@ -52,6 +89,12 @@ export class Rose {
   // Raw: the lists are replaced whole, never changed in place, and judging
   // reads every record, which must not go through a proxy.
   care = $state.raw<readonly CareEvent[]>([]);
+  /**
+   * Where judging stood after the log's rows up to its kept summary, while
+   * the whole log is still being read: `care` then holds only the care
+   * after those rows. Null once the whole log is in.
+   */
+  base = $state.raw<LogReplay | null>(null);
   opened = $state.raw<readonly OpenedPetal[]>([]);
   clock = $state(0);
   kept = $state(true);
@@ -75,15 +118,38 @@ export class Rose {
   readonly keys: readonly Key[] = $derived(this.currentKey === null ? [] : [this.currentKey, ...this.pastKeys]);
 
   private everJudged = false;
+  private lastRose: RoseState | null = null;
+  private stopped = false;
+  /** The whole log has been asked for in place of the summary; `keepAfter`: a new summary is to be kept from it. */
+  private wholeAsked = false;
+  private keepAfter = false;
 
   // Judging replays the whole log, so it is remembered for its inputs: it
   // runs again only when the log, the keys, the clock reading or the zone
   // change, however often the screen reads the rose while a pour ticks.
   private readonly judged = lastCall(
-    (care: readonly CareEvent[], key: Key, pastKeys: readonly Key[], clock: number, timeZone: string) => {
-      const rose = this.judge(care, [key, ...pastKeys], clock, timeZone);
-      if (!this.everJudged) performance.mark(FIRST_JUDGED);
-      this.everJudged = true;
+    (
+      care: readonly CareEvent[],
+      base: LogReplay | null,
+      key: Key,
+      pastKeys: readonly Key[],
+      clock: number,
+      timeZone: string,
+    ) => {
+      const keys = [key, ...pastKeys];
+      let rose: RoseState | null;
+      if (base === null) {
+        rose = this.judge(care, keys, clock, timeZone);
+      } else {
+        // Taken on from the summary; should that ever not give what the
+        // whole log gives, she stays as she was until the whole log is in.
+        const replayed = replayMore(base, care, keys, timeZone);
+        if (replayed === null) queueMicrotask(() => this.takeWhole());
+        rose = replayed === null ? this.lastRose : roseAt(replayed, clock);
+      }
+      if (rose !== null && !this.everJudged) performance.mark(FIRST_JUDGED);
+      this.everJudged ||= rose !== null;
+      this.lastRose = rose;
       return rose;
     },
   );
@@ -93,7 +159,7 @@ export class Rose {
   readonly rose: RoseState | null = $derived.by(() =>
     this.currentKey === null
       ? null
-      : this.judged(this.care, this.currentKey, this.pastKeys, this.clock, this.props().timeZone),
+      : this.judged(this.care, this.base, this.currentKey, this.pastKeys, this.clock, this.props().timeZone),
   );
 
   readonly today: LocalDay | null = $derived.by(() =>
@@ -163,46 +229,57 @@ export class Rose {
     private readonly props: () => RoseProps,
     private readonly log: RoseLog = console,
     private readonly judge: Judge = roseState,
+    private readonly afterPaint: AfterPaint = afterPaintDefault,
   ) {}
 
   /** Reads the log and keys, starts the clock and the listening; gives the operation that stops everything. */
   start(): () => void {
     const { wiring, timeZone } = this.props();
-    let stopped = false;
+    this.stopped = false;
     this.clock = wiring.now();
     const patience = setTimeout(() => (this.ready = true), PATIENCE_MS);
     const answered = () => {
       clearTimeout(patience);
       this.ready = true;
     };
-    Promise.all([wiring.identity(), wiring.loadCare(), wiring.loadPastKeys(), wiring.loadOpened()]).then(
-      ([identity, care, pastKeys, opened]) => {
-        if (stopped) return;
-        // Where the opening's own work starts, for a profile or a benchmark.
-        performance.mark(READS_DONE);
-        this.care = care;
-        this.pastKeys = pastKeys;
-        this.opened = opened;
-        if (!identity.kept) this.kept = false;
-        this.currentKey = identity.publicKey;
-        answered();
-      },
-      (error: unknown) => {
-        if (stopped) return;
-        this.log.error('rose: could not read her care log', error);
-        this.kept = false;
-        answered();
-      },
-    );
+    const open = async () => {
+      const [identity, start, pastKeys] = await Promise.all([wiring.identity(), this.loadStart(), wiring.loadPastKeys()]);
+      if (this.stopped) return;
+      // The garden's zone as it stands now: her town may have been read meanwhile.
+      const base = this.baseOf(start, [identity.publicKey, ...pastKeys], this.props().timeZone);
+      // A summary that cannot be taken up: the whole log, before she shows.
+      const rows = base === null && start.summary !== null ? await this.loadWhole() : start;
+      if (this.stopped) return;
+      // Where the opening's own work starts, for a profile or a benchmark.
+      performance.mark(READS_DONE);
+      this.base = base;
+      this.care = rows.care;
+      this.pastKeys = pastKeys;
+      this.opened = base === null ? rows.opened : [...(start.summary?.opened ?? []), ...rows.opened];
+      if (!identity.kept) this.kept = false;
+      this.currentKey = identity.publicKey;
+      answered();
+      // Once she is drawn: the whole log when she was shown from the
+      // summary, and a summary for the next start when the kept one is behind.
+      this.keepAfter = base === null || start.summary?.through !== start.through;
+      if (base !== null) this.afterPaint(() => this.takeWhole());
+      else if (this.keepAfter && rows.through !== null) this.afterPaint(() => !this.stopped && this.keepSummary(rows as LogRows));
+    };
+    open().catch((error: unknown) => {
+      if (this.stopped) return;
+      this.log.error('rose: could not read her care log', error);
+      this.kept = false;
+      answered();
+    });
     // Her day and hour are read in the garden's zone as soon as the reads answer.
     prepareCalendar(timeZone);
     const clockTimer = setInterval(() => (this.clock = wiring.now()), 30_000);
     // Another page's care, or a rose brought back there, changes the log.
     const stopListening = wiring.onChange?.((notice) => {
-      if (notice === 'log' && !stopped) this.reload();
+      if (notice === 'log' && !this.stopped) this.reload();
     });
     return () => {
-      stopped = true;
+      this.stopped = true;
       clearTimeout(patience);
       clearInterval(clockTimer);
       stopListening?.();
@@ -211,6 +288,60 @@ export class Rose {
       clearTimeout(this.touchTimer);
       this.touchTimer = undefined;
     };
+  }
+
+  /** The log to start on: its summary and the rows after it where the wiring offers them, else the whole log. */
+  private async loadStart(): Promise<LogStart | (Omit<LogRows, 'through' | 'last'> & { summary: null; through: null })> {
+    const { wiring } = this.props();
+    if (wiring.loadLogStart && wiring.loadLog) return wiring.loadLogStart();
+    const [care, opened] = await Promise.all([wiring.loadCare(), wiring.loadOpened()]);
+    return { summary: null, care, opened, through: null };
+  }
+
+  private loadWhole(): Promise<LogRows> {
+    return this.props().wiring.loadLog!();
+  }
+
+  /** The summary taken up with the rows after it, when it was made for these keys and zone and the rows follow on. */
+  private baseOf(start: { summary: LogStart['summary']; care: readonly CareEvent[] }, keys: readonly Key[], timeZone: string): LogReplay | null {
+    const replayed = start.summary === null ? null : replayOfFacts(start.summary.replay);
+    return replayed !== null && replayMore(replayed, start.care, keys, timeZone) !== null ? replayed : null;
+  }
+
+  /**
+   * Reads the whole log once she stands, and takes it in place of the
+   * summary: the care given meanwhile and not yet kept stays. She was judged
+   * from the summary exactly as from the whole log, so nothing she shows
+   * changes.
+   */
+  private takeWhole(): void {
+    if (this.wholeAsked || this.base === null || this.stopped) return;
+    this.wholeAsked = true;
+    this.loadWhole().then(
+      (rows) => {
+        // A reload may have brought the whole log in meanwhile.
+        if (this.stopped || this.base === null) return;
+        const merged = mergeReloaded(
+          { care: this.care, opened: this.opened, pastKeys: this.pastKeys },
+          { care: rows.care, opened: rows.opened, pastKeys: this.pastKeys },
+        );
+        this.base = null;
+        this.care = merged.care;
+        this.opened = merged.opened;
+        if (this.keepAfter) this.afterPaint(() => !this.stopped && this.keepSummary(rows));
+      },
+      (error: unknown) => this.log.error('rose: could not read her log again', error),
+    );
+  }
+
+  /** Keeps a summary of the log's rows as read, for the next start to show her from; a failure only costs time. */
+  private keepSummary(rows: LogRows): void {
+    const { wiring, timeZone } = this.props();
+    const key = this.currentKey;
+    if (!wiring.keepLogSummary || key === null) return;
+    const replay = replayFacts(replayLog(rows.care, [key, ...this.pastKeys], timeZone));
+    const summary = { through: rows.through, last: rows.last, opened: rows.opened, replay };
+    wiring.keepLogSummary(summary).catch((error: unknown) => this.log.error('rose: could not keep a summary of her log', error));
   }
 
   /** Reads the log again and merges it with what is held (another page's care, a rose brought back). */
@@ -222,6 +353,8 @@ export class Rose {
           { care: this.care, opened: this.opened, pastKeys: this.pastKeys },
           { care, opened, pastKeys },
         );
+        // The whole log is in: no summary stands under it any longer.
+        this.base = null;
         this.care = merged.care;
         this.opened = merged.opened;
         this.pastKeys = merged.pastKeys;
