@@ -78,6 +78,7 @@ const loggedEvents = 10_000;
 // On the game's page the screen marks when its reads have answered; the
 // rose counts as shown once she stands on the page, laid out.
 const watchOpening = readFileSync(`${root}bench/support/rose-opening.js`, 'utf8');
+const summaryKept = readFileSync(`${root}bench/support/summary-kept.js`, 'utf8');
 
 /** A context whose store holds a gardener, a town and the care log, as a player's device would. */
 async function seededGame(browser: Browser, url: string): Promise<BrowserContext> {
@@ -101,17 +102,7 @@ async function seededGame(browser: Browser, url: string): Promise<BrowserContext
 async function keptSummary(context: BrowserContext, url: string): Promise<void> {
   const page = await context.newPage();
   await page.goto(url);
-  await page.waitForFunction(() => (window as unknown as { roseOpening: { painted: number } }).roseOpening.painted > 0);
-  const kept = `new Promise((done) => {
-    const open = indexedDB.open('ambrin');
-    open.onsuccess = () => {
-      const get = open.result.transaction('profile').objectStore('profile').get('logSummary');
-      get.onsuccess = () => done(get.result !== undefined);
-      get.onerror = () => done(false);
-    };
-    open.onerror = () => done(false);
-  })`;
-  for (let waited = 0; waited < 10_000 && !(await page.evaluate(kept)); waited += 100) await page.waitForTimeout(100);
+  await page.evaluate(`(async () => {\n${summaryKept}\n})()`);
   await page.close();
 }
 

@@ -52,29 +52,8 @@ SCRIPT
 
 # Each program's first start over the seeded log: it reads the whole log,
 # and keeps its summary once the rose is drawn (waited for here, up to 10 s).
-cat >"$work/first.js" <<'SCRIPT'
-const until = performance.now() + 60000;
-while (!globalThis.roseOpening.painted && performance.now() < until) await new Promise((done) => setTimeout(done, 20));
-const kept = () =>
-  new Promise((done) => {
-    const open = indexedDB.open('ambrin');
-    open.onsuccess = () => {
-      const get = open.result.transaction('profile').objectStore('profile').get('logSummary');
-      get.onsuccess = () => done(get.result !== undefined);
-      get.onerror = () => done(false);
-    };
-    open.onerror = () => done(false);
-  });
-const by = performance.now() + 10000;
-let summary = await kept();
-while (!summary && performance.now() < by) {
-  await new Promise((done) => setTimeout(done, 100));
-  summary = await kept();
-}
-return JSON.stringify({ painted: globalThis.roseOpening.painted, summary });
-SCRIPT
 for dir in "${builds[@]}"; do
-  first=$("$dir/ambrin-tesk-probe" --init-script "$here/support/rose-opening.js" --script "$work/first.js" \
+  first=$("$dir/ambrin-tesk-probe" --init-script "$here/support/rose-opening.js" --script "$here/support/summary-kept.js" \
     --timeout 90000 2>/dev/null | sed -n 's/^result: //p')
   echo "  $dir: the first start over the seeded log, to the rose painted: $(json "$first" "round(json.loads(r)['painted'])") ms; the store holds a summary of the log afterwards: $(json "$first" "json.loads(r)['summary']")"
 done
