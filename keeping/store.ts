@@ -163,8 +163,41 @@ type LogRead = {
 /** A read of the log's rows after `after` (every row when undefined), with the summary it started from. */
 type StartRead = { readonly summary: LogSummary | null; readonly after: number | undefined; readonly read: LogRead };
 
-/** How long a log read ahead of its loads may wait for them once it has answered. */
+/** How long a read ahead of its loads may wait for them once it has answered. */
 const readAheadLifeMs = 1000;
+
+/**
+ * A read started before any load asked for it: the first load takes it,
+ * a change drops it, and once it has answered it is forgotten after
+ * `readAheadLifeMs`, so that no load takes a read older than that.
+ */
+class ReadAhead<T> {
+  private read: Promise<T> | null = null;
+
+  get waiting(): boolean {
+    return this.read !== null;
+  }
+
+  keep(read: Promise<T>): void {
+    this.read = read;
+    const forget = () =>
+      setTimeout(() => {
+        if (this.read === read) this.read = null;
+      }, readAheadLifeMs);
+    read.then(forget, forget);
+  }
+
+  /** The read, taken once; null when there is none. */
+  take(): Promise<T> | null {
+    const read = this.read;
+    this.read = null;
+    return read;
+  }
+
+  drop(): void {
+    this.read = null;
+  }
+}
 
 function logReadOf(rows: readonly unknown[]): LogRead {
   const records = rows.map((row) => ownMember(row, 'event'));
@@ -182,10 +215,10 @@ class Tables {
   // the page shell reads the gardener): the first loads asked for while it
   // is on its way, or soon after it answered, take it.
   // It reads the log's summary first, and then only the rows after it.
-  private readAhead: Promise<StartRead> | null = null;
+  private readonly logAhead = new ReadAhead<StartRead>();
   // The kept identity, read ahead with the log. A kept identity is never
   // replaced, so only keeping one (which may add it) makes the read stale.
-  private identityAhead: Promise<Identity | null> | null = null;
+  private readonly identityAhead = new ReadAhead<Identity | null>();
 
   constructor(
     private readonly connection: Connection,
@@ -237,24 +270,11 @@ class Tables {
 
   /** Starts reading the log for the loads soon to come; nothing when a read is already on its way. */
   readLogAhead(): void {
-    if (this.readAhead !== null || this.connection.isClosed) return;
-    const read = this.readStart();
-    this.readAhead = read;
-    // Writes from this page and notices from others drop it at once; a page
-    // without notices still never takes a read older than this.
-    const drop = () =>
-      setTimeout(() => {
-        if (this.readAhead === read) this.readAhead = null;
-      }, readAheadLifeMs);
-    read.then(drop, drop);
+    if (this.logAhead.waiting || this.connection.isClosed) return;
+    // Writes from this page and notices from others drop it at once.
+    this.logAhead.keep(this.readStart());
     // The rose asks for the device's key beside the log: its row is read now too.
-    const identity = this.readIdentity();
-    this.identityAhead = identity;
-    const forget = () =>
-      setTimeout(() => {
-        if (this.identityAhead === identity) this.identityAhead = null;
-      }, readAheadLifeMs);
-    identity.then(forget, forget);
+    this.identityAhead.keep(this.readIdentity());
   }
 
   private async readIdentity(): Promise<Identity | null> {
@@ -262,26 +282,17 @@ class Tables {
   }
 
   loadIdentity(): Promise<Identity | null> {
-    const ahead = this.identityAhead;
-    this.identityAhead = null;
-    return ahead ?? this.readIdentity();
+    return this.identityAhead.take() ?? this.readIdentity();
   }
 
   identityChanging(): void {
-    this.identityAhead = null;
-  }
-
-  /** The read ahead, taken once; null when there is none. */
-  private takeReadAhead(): Promise<StartRead> | null {
-    const ahead = this.readAhead;
-    this.readAhead = null;
-    return ahead;
+    this.identityAhead.drop();
   }
 
   /** The log as read for the loads of this turn; loads asked for in the same turn share one read. */
   private logRead(): Promise<LogRead> {
     if (this.sharedRead !== null) return this.sharedRead;
-    const ahead = this.takeReadAhead();
+    const ahead = this.logAhead.take();
     // A read ahead that found a summary read only the rows after it.
     const read =
       ahead === null ? this.readLog() : ahead.then((start) => (start.after === undefined ? start.read : this.readLog()));
@@ -334,7 +345,7 @@ class Tables {
   }
 
   async loadLogStart(): Promise<LogStart> {
-    const { summary, after, read } = await (this.takeReadAhead() ?? this.readStart());
+    const { summary, after, read } = await (this.logAhead.take() ?? this.readStart());
     return { summary, ...(await logRowsOf(read, after, summary?.last ?? null)) };
   }
 
@@ -351,7 +362,7 @@ class Tables {
   /** A write to the log, from this page or another, is seen by every load asked for after it. */
   logChanging(): void {
     this.sharedRead = null;
-    this.readAhead = null;
+    this.logAhead.drop();
   }
 
   async appendRecord<T>(value: T, check: (value: T) => T | undefined, refusal: string): Promise<void> {
