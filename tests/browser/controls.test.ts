@@ -66,12 +66,17 @@ async function stopClock(page: Page): Promise<void> {
 const attribute = (locator: Locator, name: string) => locator.evaluate((e, n) => e.getAttribute(n), name);
 
 describe('press feedback', () => {
-  test('a second click 100 ms after the first restarts the ripple from its own point', async () => {
+  test('a second click while the ripple plays restarts it from its own point', async () => {
     await withGallery({}, async (page) => {
       const target = button(page, 'b-plain');
       const box = (await target.boundingBox())!;
       await page.mouse.click(box.x + 5, box.y + 10);
-      await page.waitForTimeout(100);
+      // The ripple starts with the next frame, which a busy machine may hold back.
+      await page.waitForFunction(
+        () => (window as unknown as { gallery: GalleryState }).gallery.animations.some((a) => a.id === 'b-plain' && a.type === 'animationstart'),
+        undefined,
+        { polling: 'raf' },
+      );
       await page.mouse.click(box.x + box.width - 6, box.y + 20);
       await expect.poll(() => attribute(target, 'data-struck'), { timeout: 3000 }).toBe(null);
 

@@ -81,8 +81,8 @@ describe('pouring with the water button', () => {
     const opened = await open('log=first', calmDay);
     const { page, context } = opened;
     await openRing(page);
-    const box = (await page.locator('.rose .water').boundingBox())!;
-    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    // The ring glides into view in real time; hovering waits until the button stands still.
+    await page.locator('.rose .water').hover();
     await page.mouse.down();
     await context.clock.runFor(1000);
     await page.mouse.move(5, 5);
