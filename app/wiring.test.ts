@@ -43,6 +43,7 @@ function fakeStore() {
     appendOpened: vi.fn(async () => {}),
     loadOpened: vi.fn(async () => []),
     readLogAhead: vi.fn(),
+    readRoseAhead: vi.fn(),
     loadLogStart: vi.fn(async () => ({ summary: null, care: [], opened: [], through: 0, last: null })),
     loadLog: vi.fn(async () => ({ care: [], opened: [], through: 0, last: null })),
     keepLogSummary: vi.fn(async () => {}),
@@ -139,7 +140,7 @@ describe('the two service objects', () => {
     expect(Object.keys(wiringWith(store))).toEqual([
       'loadCare', 'appendCare', 'loadOpened', 'appendOpened', 'loadPastKeys', 'exportRose', 'importRose',
       'loadGardener', 'saveGardener', 'onChange', 'loadLogStart', 'loadLog', 'keepLogSummary',
-      'identity', 'sentences', 'clientVersion', 'deviceZone', 'now', 'saveFile', 'bringBackRose', 'keeping', 'installHint',
+      'readRoseAhead', 'identity', 'sentences', 'clientVersion', 'deviceZone', 'now', 'saveFile', 'bringBackRose', 'keeping', 'installHint',
     ]);
   });
 

@@ -1,7 +1,7 @@
 #!/bin/bash
 # A first visit in the real window under Xvfb: from pressing "This is me" on
 # the gardener choice to the rose screen painted (on the page, her picture
-# loaded, and two animation frames after), each run in a new data folder (an
+# there, and two animation frames after), each run in a new data folder (an
 # empty store), beside its target. Also where the time went: the device's
 # key (made while the player looked at the choice when below 0), her first
 # reads answered, her first judgement, the rose on the page, her picture,
@@ -45,6 +45,6 @@ python3 "$here/support/window_report.py" "$work/times" "first visit, \"This is m
   "readsDone=her first reads answered" \
   "judged=her first judgement made" \
   "shown=the rose on the page, laid out" \
-  "picture=her picture loaded" \
+  "picture=her picture there (drawn with her, or an earlier build's image loaded)" \
   "painted=the rose painted" \
   "town=the town question first showed (only where it came before she was painted)"

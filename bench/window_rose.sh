@@ -1,7 +1,7 @@
 #!/bin/bash
 # The rose screen opening in the real window under Xvfb, over a saved garden
 # of 10,000 care events: from the page's start to the rose painted (on the
-# page, her picture loaded, and two animation frames after), beside its
+# page, her picture there, and two animation frames after), beside its
 # target, with where the time went: the page's script running, the log's
 # rows read from the database, its care checked, the screen's reads
 # answered, her first judgement, the rose on the page and her picture.
@@ -75,5 +75,5 @@ python3 "$here/support/window_report.py" "$work/times" "rose: a saved garden of 
   "readsDone=the screen's reads answered" \
   "judged=her first judgement made" \
   "shown=the rose on the page, laid out" \
-  "picture=her picture loaded" \
+  "picture=her picture there (drawn with her, or an earlier build's image loaded)" \
   "painted=the rose painted"

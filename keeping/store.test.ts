@@ -272,6 +272,54 @@ describe('the care log', () => {
       await here.loadCare();
       expect(reads).toHaveBeenCalledTimes(2);
     });
+
+    /** The log's reads and the past keys' reads made from now on. */
+    function countReads(getAll: ReturnType<typeof vi.spyOn>) {
+      getAll.mockClear();
+      const get = vi.spyOn(FakeObjectStore.prototype, 'get');
+      return { log: () => getAll.mock.calls.length, pastKeys: () => get.mock.calls.filter(([key]) => key === 'pastKeys').length };
+    }
+
+    it('for the rose screen is held past the second until the screen takes it, then read anew', async () => {
+      const { store, getAll } = await aheadStore();
+      const reads = countReads(getAll);
+      store.readRoseAhead();
+      await new Promise((done) => setTimeout(done, 1100));
+      const [start, pastKeys] = await Promise.all([store.loadLogStart(), store.loadPastKeys()]);
+      expect(start).toEqual({ summary: null, care: [careAt(1, 'water')], opened: [petalAt(2)], through: 2, last: petalAt(2) });
+      expect(pastKeys).toEqual([]);
+      expect([reads.log(), reads.pastKeys()]).toEqual([1, 1]);
+      await Promise.all([store.loadLogStart(), store.loadPastKeys()]);
+      expect([reads.log(), reads.pastKeys()]).toEqual([2, 2]);
+    });
+
+    it('for the rose screen takes over a read on its way and is dropped by a write, by a notice and by a rose brought back', async () => {
+      const { store, getAll } = await aheadStore();
+      const reads = countReads(getAll);
+      store.readLogAhead();
+      store.readRoseAhead();
+      await new Promise((done) => setTimeout(done, 1100));
+      await store.loadLogStart();
+      expect(reads.log()).toBe(1);
+
+      store.readRoseAhead();
+      await store.appendCare(careAt(3));
+      expect((await store.loadLogStart()).care).toEqual([careAt(1, 'water'), careAt(3)]);
+
+      const file = await store.exportRose(keyB);
+      store.readRoseAhead();
+      await store.importRose(file, keyA);
+      expect(await store.loadPastKeys()).toEqual([keyB]);
+
+      const name = channelName();
+      const { store: here, options } = await aheadStore(name);
+      const there = track(openStore(options, { channel: name }));
+      const heard = new Promise<void>((done) => here.onChange(() => done()));
+      here.readRoseAhead();
+      await there.appendCare(careAt(4));
+      await heard;
+      expect((await here.loadLogStart()).care).toEqual([careAt(1, 'water'), careAt(4)]);
+    });
   });
 
   it('shows a write from this page to every read asked for after it, even in the same turn', async () => {

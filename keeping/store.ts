@@ -84,6 +84,13 @@ export interface Store {
    * rose screen, about to come, take that read instead of starting their own.
    */
   readLogAhead(): void;
+  /**
+   * Reads ahead what the rose screen asks for first (the log's start and
+   * the past keys) and holds it until the screen takes it or a change drops
+   * it, however long that takes: on a first visit the screen comes when the
+   * player has chosen a gardener, and then shows her without waiting on a read.
+   */
+  readRoseAhead(): void;
   /** The log's summary and the rows after it, or every row when no summary matches the log. */
   loadLogStart(): Promise<LogStart>;
   /** Every row of the log, with the id of the last one. */
@@ -169,10 +176,12 @@ const readAheadLifeMs = 1000;
 /**
  * A read started before any load asked for it: the first load takes it,
  * a change drops it, and once it has answered it is forgotten after
- * `readAheadLifeMs`, so that no load takes a read older than that.
+ * `readAheadLifeMs`, so that no load takes a read older than that, unless
+ * it is held for a load known to come.
  */
 class ReadAhead<T> {
   private read: Promise<T> | null = null;
+  private held = false;
 
   get waiting(): boolean {
     return this.read !== null;
@@ -180,22 +189,29 @@ class ReadAhead<T> {
 
   keep(read: Promise<T>): void {
     this.read = read;
+    this.held = false;
     const forget = () =>
       setTimeout(() => {
-        if (this.read === read) this.read = null;
+        if (this.read === read && !this.held) this.read = null;
       }, readAheadLifeMs);
     read.then(forget, forget);
+  }
+
+  /** Keeps the read waiting until it is taken or dropped. */
+  hold(): void {
+    this.held = this.read !== null;
   }
 
   /** The read, taken once; null when there is none. */
   take(): Promise<T> | null {
     const read = this.read;
-    this.read = null;
+    this.drop();
     return read;
   }
 
   drop(): void {
     this.read = null;
+    this.held = false;
   }
 }
 
@@ -219,6 +235,9 @@ class Tables {
   // The kept identity, read ahead with the log. A kept identity is never
   // replaced, so only keeping one (which may add it) makes the read stale.
   private readonly identityAhead = new ReadAhead<Identity | null>();
+  // The past keys, read ahead for the rose screen; only bringing a rose back
+  // changes them, and that changes the log too.
+  private readonly pastKeysAhead = new ReadAhead<KeyList>();
 
   constructor(
     private readonly connection: Connection,
@@ -275,6 +294,15 @@ class Tables {
     this.logAhead.keep(this.readStart());
     // The rose asks for the device's key beside the log: its row is read now too.
     this.identityAhead.keep(this.readIdentity());
+  }
+
+  /** Reads the rose screen's first loads ahead (once), held until it takes them. */
+  readRoseAhead(): void {
+    if (this.connection.isClosed) return;
+    if (!this.logAhead.waiting) this.logAhead.keep(this.readStart());
+    this.logAhead.hold();
+    if (!this.pastKeysAhead.waiting) this.pastKeysAhead.keep(this.readPastKeys());
+    this.pastKeysAhead.hold();
   }
 
   private async readIdentity(): Promise<Identity | null> {
@@ -363,6 +391,7 @@ class Tables {
   logChanging(): void {
     this.sharedRead = null;
     this.logAhead.drop();
+    this.pastKeysAhead.drop();
   }
 
   async appendRecord<T>(value: T, check: (value: T) => T | undefined, refusal: string): Promise<void> {
@@ -373,7 +402,11 @@ class Tables {
     this.send('log');
   }
 
-  async loadPastKeys(): Promise<KeyList> {
+  loadPastKeys(): Promise<KeyList> {
+    return this.pastKeysAhead.take() ?? this.readPastKeys();
+  }
+
+  private async readPastKeys(): Promise<KeyList> {
     const { found, value } = await this.readProfile(pastKeysKey);
     if (!found) return [];
     if (isKeyList(value)) return value;
@@ -572,6 +605,7 @@ export function openStore(dbOptions?: StoreDbOptions, settings?: StoreSettings):
       tables.appendRecord(petal, asOpenedPetal, 'storage: refusing to append an opened petal of an unknown shape'),
     loadOpened: () => loadOpened(tables),
     readLogAhead: () => tables.readLogAhead(),
+    readRoseAhead: () => tables.readRoseAhead(),
     loadLogStart: () => tables.loadLogStart(),
     loadLog: () => tables.loadLog(),
     keepLogSummary: (summary) => tables.keepLogSummary(summary),

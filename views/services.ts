@@ -34,6 +34,8 @@ export const roseStoreCalls = [
   'loadLogStart',
   'loadLog',
   'keepLogSummary',
+  // A first visit's rose screen: its first loads read while the gardener is chosen.
+  'readRoseAhead',
 ] as const;
 
 /** Reading, saving and searching the sunset place; the clock. */

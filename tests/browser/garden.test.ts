@@ -44,7 +44,7 @@ const narration = (page: Page) => page.locator('.planet p[aria-live="polite"]').
 function screen(page: Page, [x, y]: Point): Promise<Point> {
   return page.evaluate(
     ([vx, vy]) => {
-      const svg = document.querySelector('.planet svg') as SVGSVGElement;
+      const svg = document.querySelector('.planet > svg') as SVGSVGElement;
       const p = new DOMPoint(vx, vy).matrixTransform(svg.getScreenCTM()!);
       return [p.x, p.y] as const;
     },
@@ -72,7 +72,7 @@ async function drag(page: Page, points: readonly Point[], stepMs = 0): Promise<v
 async function flick(page: Page, points: readonly Point[]): Promise<void> {
   const onScreen = await Promise.all(points.map((p) => screen(page, p)));
   await page.evaluate((path) => {
-    const svg = document.querySelector('.planet svg')!;
+    const svg = document.querySelector('.planet > svg')!;
     const at = ([x, y]: readonly [number, number]) => ({ clientX: x, clientY: y, pointerId: 9, bubbles: true, isPrimary: true });
     const [first, ...rest] = path;
     document.elementFromPoint(...first)!.dispatchEvent(new PointerEvent('pointerdown', at(first)));
@@ -229,7 +229,7 @@ describe('pointer input that fits no gesture', () => {
       await page.mouse.move(x, y);
       await page.mouse.down();
       await page.evaluate(() =>
-        document.querySelector('.planet svg')!.dispatchEvent(new PointerEvent('pointercancel', { pointerId: 1, bubbles: true })),
+        document.querySelector('.planet > svg')!.dispatchEvent(new PointerEvent('pointercancel', { pointerId: 1, bubbles: true })),
       );
       await page.mouse.up();
       expect(await events(page)).toEqual(['pourstart', 'pourend']);
@@ -239,7 +239,7 @@ describe('pointer input that fits no gesture', () => {
 
   test('a release outside the picture still ends the held can, and drops the windbreak back', async () => {
     await withGarden({ wind: true }, async (page) => {
-      const box = (await page.locator('.planet svg').boundingBox())!;
+      const box = (await page.locator('.planet > svg').boundingBox())!;
       const [x, y] = await screen(page, CAN);
       await page.mouse.move(x, y);
       await page.mouse.down();

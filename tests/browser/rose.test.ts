@@ -99,7 +99,7 @@ describe('pouring with the water button', () => {
     const { page, context } = opened;
     const can = page.getByRole('img', { name: 'The watering can. Press it and tilt sideways to pour.' });
     const box = (await can.boundingBox())!;
-    const scale = await page.locator('.planet svg').first().evaluate((svg) => svg.getBoundingClientRect().width / 360);
+    const scale = await page.locator('.planet > svg').first().evaluate((svg) => svg.getBoundingClientRect().width / 360);
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     await page.mouse.down();
     expect(await can.count()).toBe(0);
@@ -318,7 +318,7 @@ describe('a long log over the real store', () => {
   const seen = async (page: Page) => [
     ...(await page.evaluate(() => [
       document.querySelector('.rose .bubble')?.textContent ?? '',
-      document.querySelector('.rose image.rose-picture')?.getAttribute('href') ?? '',
+      document.querySelector('.rose .rose-picture')?.innerHTML ?? '',
     ])),
     ...(await numbers(page)),
   ];

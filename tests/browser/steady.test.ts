@@ -17,7 +17,7 @@ const words = (page: Page) => page.locator('.rose .bubble').textContent();
 
 /** The picture's top edge on the page (not in the view, which may have scrolled). */
 const pictureTop = (page: Page) =>
-  page.locator('.planet svg').evaluate((svg) => svg.getBoundingClientRect().top + window.scrollY);
+  page.locator('.planet > svg').evaluate((svg) => svg.getBoundingClientRect().top + window.scrollY);
 
 /** The name of what has the focus. */
 const focused = (page: Page) =>

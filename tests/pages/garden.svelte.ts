@@ -7,14 +7,16 @@ import GardenScene from '../../views/rose/garden/GardenScene.svelte';
 import type { Act } from '../../views/rose/garden/walker.svelte';
 import type { LightOfDay } from '../../model/invitations';
 import { defaultGardenerLook, type GardenerLook } from '../../model/records';
-import blushing from '../../views/rose/pictures/blushing.svg';
-import fullBloom from '../../views/rose/pictures/full-bloom.svg';
-import halfBloom from '../../views/rose/pictures/half-bloom.svg';
-import thirsty from '../../views/rose/pictures/thirsty.svg';
-import waiting from '../../views/rose/pictures/waiting.svg';
-import windblown from '../../views/rose/pictures/windblown.svg';
+import { pictures as drawings } from '../../views/rose/pictures';
 
-const pictures = { blushing, fullBloom, halfBloom, thirsty, waiting, windblown } as const;
+const pictures = {
+  blushing: drawings.blushing,
+  fullBloom: drawings['full-bloom'],
+  halfBloom: drawings['half-bloom'],
+  thirsty: drawings.thirsty,
+  waiting: drawings.waiting,
+  windblown: drawings.windblown,
+} as const;
 
 type Inputs = {
   picture: string;
@@ -34,7 +36,7 @@ type Inputs = {
 type Settings = Partial<Omit<Inputs, 'picture'>> & { picture?: keyof typeof pictures };
 
 const inputs = $state<Inputs>({
-  picture: fullBloom,
+  picture: pictures.fullBloom,
   alt: 'The rose, in full bloom.',
   turned: false,
   light: 'day',

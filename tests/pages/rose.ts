@@ -61,6 +61,7 @@ function fakeWiring(): Wiring {
     loadLogStart: async () => ({ summary: null, care: [...stored], opened: [], through: stored.length, last: stored.at(-1) ?? null }),
     loadLog: async () => ({ care: [...stored], opened: [], through: stored.length, last: stored.at(-1) ?? null }),
     keepLogSummary: async () => {},
+    readRoseAhead: () => {},
     appendCare: async (event) => {
       appended.push(event);
       if (fail === 'append') throw new Error('harness: the store is full');
