@@ -278,15 +278,6 @@ class Tables {
     this.send(notice);
   }
 
-  /** The log's records of one kind, in log order; a row of an unknown shape is warned about, never removed. */
-  async loadRecords<T>(
-    ofKind: (kind: unknown) => boolean,
-    check: (value: unknown) => T | undefined,
-    warning: string,
-  ): Promise<T[]> {
-    return recordsIn(await this.logRead(), ofKind, check, warning);
-  }
-
   /** Starts reading the log for the loads soon to come; nothing when a read is already on its way. */
   readLogAhead(): void {
     if (this.logAhead.waiting || this.connection.isClosed) return;
@@ -318,7 +309,7 @@ class Tables {
   }
 
   /** The log as read for the loads of this turn; loads asked for in the same turn share one read. */
-  private logRead(): Promise<LogRead> {
+  logRead(): Promise<LogRead> {
     if (this.sharedRead !== null) return this.sharedRead;
     const ahead = this.logAhead.take();
     // A read ahead that found a summary read only the rows after it.
@@ -520,13 +511,11 @@ function openedIn(read: LogRead): Promise<OpenedPetal[]> {
 }
 
 async function loadCare(tables: Tables): Promise<CareEvent[]> {
-  const care = await tables.loadRecords((kind) => !isOpenedKind(kind), asCareEvent, careWarning);
-  performance.mark(CARE_CHECKED);
-  return care;
+  return careIn(await tables.logRead());
 }
 
-function loadOpened(tables: Tables): Promise<OpenedPetal[]> {
-  return tables.loadRecords(isOpenedKind, asOpenedPetal, openedWarning);
+async function loadOpened(tables: Tables): Promise<OpenedPetal[]> {
+  return openedIn(await tables.logRead());
 }
 
 // ---------------------------------------------------------------------------
