@@ -283,8 +283,9 @@ class Tables {
     if (this.logAhead.waiting || this.connection.isClosed) return;
     // Writes from this page and notices from others drop it at once.
     this.logAhead.keep(this.readStart());
-    // The rose asks for the device's key beside the log: its row is read now too.
+    // The rose asks for the device's key and the past keys beside the log: their rows are read now too.
     this.identityAhead.keep(this.readIdentity());
+    if (!this.pastKeysAhead.waiting) this.pastKeysAhead.keep(this.readPastKeys());
   }
 
   /** Reads the rose screen's first loads ahead (once), held until it takes them. */
