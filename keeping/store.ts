@@ -31,7 +31,13 @@ import type { RoseSource } from './rose-reader';
 
 export { storeVersion } from './database';
 
-/** Performance marks, for a profile or a benchmark: the log's rows came from the database; its care events were checked. */
+/**
+ * Performance marks, for a profile or a benchmark: the kept summary of the
+ * log (or its absence) came from the database, the first answer a later
+ * start waits on; the log's rows came from the database; its care events
+ * were checked.
+ */
+export const SUMMARY_READ = 'storage: summary read';
 export const LOG_READ = 'storage: log read';
 export const CARE_CHECKED = 'storage: care checked';
 export { changeChannelName, type ChangeListener, type ImportCounts, type Notice, type RoseFileImport, type RoseSource };
@@ -344,6 +350,7 @@ class Tables {
     const tx = db.transaction(['profile', 'events']);
     const events = tx.objectStore('events');
     const kept = await tx.objectStore('profile').get(logSummaryKey);
+  performance.mark(SUMMARY_READ);
     const value = kept === undefined ? undefined : ownMember(kept, 'value');
     const through = ownMember(value, 'through');
     if (typeof through === 'number' && Number.isSafeInteger(through) && through >= 0) {
