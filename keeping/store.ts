@@ -350,7 +350,7 @@ class Tables {
     const tx = db.transaction(['profile', 'events']);
     const events = tx.objectStore('events');
     const kept = await tx.objectStore('profile').get(logSummaryKey);
-  performance.mark(SUMMARY_READ);
+    performance.mark(SUMMARY_READ);
     const value = kept === undefined ? undefined : ownMember(kept, 'value');
     const through = ownMember(value, 'through');
     if (typeof through === 'number' && Number.isSafeInteger(through) && through >= 0) {
