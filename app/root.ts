@@ -17,6 +17,7 @@ import {
   makeSunsetServices,
   makeWiring,
   pageSaveHost,
+  atFirstUse,
   readDeviceZone,
 } from './wiring';
 
@@ -59,9 +60,10 @@ export function start(doc: Pick<Document, 'getElementById'> = document, opening?
   if (!target) throw new Error('index.html has no #app element');
   performance.mark(PROGRAM_RUNS);
 
-  const zone = readDeviceZone();
+  // The zone and the town it stands for are worked out when a view first asks.
+  const zone = atFirstUse(readDeviceZone);
   const store = readingAhead(openStore(undefined, { roseWorker, opening }));
-  const guess = guessTown(zone);
+  const guess = atFirstUse(() => guessTown(zone()));
   const now = pageClock(() => Date.now());
 
   const sunset = makeSunsetServices({ store, guess, importCatalogue, now });

@@ -4,6 +4,7 @@ import type { ChangeListener, Store } from '../keeping/store';
 import { guessTown } from '../places/zone-guess';
 import type { CatalogueModule } from '../places/load-catalogue';
 import {
+  atFirstUse,
   importCatalogue,
   makeBringBackRose,
   makeKeeping,
@@ -64,19 +65,23 @@ function fakeStore() {
 }
 
 function sunsetWith(importer: () => Promise<CatalogueModule>, guess: Town | null = null) {
-  return makeSunsetServices({ store: fakeStore().store, guess, importCatalogue: importer, now: () => 1234 });
+  return makeSunsetServices({ store: fakeStore().store, guess: () => guess, importCatalogue: importer, now: () => 1234 });
 }
 
-function wiringWith(store: Store, keeping: KeepingServices = makeKeeping(undefined)) {
-  return makeWiring({
+function wiringDeps(store: Store, keeping: KeepingServices = makeKeeping(undefined)) {
+  return {
     store,
-    deviceZone: 'Europe/Prague',
+    deviceZone: () => 'Europe/Prague',
     identity: async () => ({ publicKey: key, kept: true }),
     now: () => 5678,
     keeping,
     storage: undefined,
     saveFile: () => undefined,
-  });
+  };
+}
+
+function wiringWith(store: Store, keeping?: KeepingServices) {
+  return makeWiring(wiringDeps(store, keeping));
 }
 
 /** Lets every settled promise run its reactions. */
@@ -134,13 +139,13 @@ describe('bringing a rose back from a chosen file', () => {
 describe('the two service objects', () => {
   it('hold their members in order: the store’s calls by the store’s names, then what the page adds', () => {
     const { store } = fakeStore();
-    expect(Object.keys(makeSunsetServices({ store, guess: null, importCatalogue, now: Date.now }))).toEqual([
-      'loadSunsetPlace', 'saveSunsetPlace', 'onChange', 'guess', 'search', 'now',
+    expect(Object.keys(makeSunsetServices({ store, guess: () => null, importCatalogue, now: Date.now }))).toEqual([
+      'loadSunsetPlace', 'saveSunsetPlace', 'onChange', 'search', 'now', 'guess',
     ]);
     expect(Object.keys(wiringWith(store))).toEqual([
       'loadCare', 'appendCare', 'loadOpened', 'appendOpened', 'loadPastKeys', 'exportRose', 'importRose',
       'loadGardener', 'saveGardener', 'onChange', 'loadLogStart', 'loadLog', 'keepLogSummary',
-      'readRoseAhead', 'identity', 'sentences', 'clientVersion', 'deviceZone', 'now', 'saveFile', 'bringBackRose', 'keeping', 'installHint',
+      'readRoseAhead', 'identity', 'sentences', 'clientVersion', 'now', 'saveFile', 'bringBackRose', 'keeping', 'installHint', 'deviceZone',
     ]);
   });
 
@@ -160,7 +165,7 @@ describe('the two service objects', () => {
     store.loadCare.mockRejectedValueOnce(failure);
     store.loadSunsetPlace.mockResolvedValueOnce({ kind: 'town', town: brno } as never);
     const wiring = wiringWith(store);
-    const sunset = makeSunsetServices({ store, guess: null, importCatalogue, now: () => 1 });
+    const sunset = makeSunsetServices({ store, guess: () => null, importCatalogue, now: () => 1 });
     await expect(wiring.loadCare()).rejects.toBe(failure);
     expect(await sunset.loadSunsetPlace()).toEqual({ kind: 'town', town: brno });
     expect(await wiring.importRose({ format: 'ambrin-rose' }, key)).toEqual({ added: 2, petals: 0 });
@@ -170,7 +175,7 @@ describe('the two service objects', () => {
 
   it.each(['sunset', 'wiring'] as const)('%s: onChange hands on every notice, until stopped', (which) => {
     const { store, notify } = fakeStore();
-    const services = which === 'sunset' ? makeSunsetServices({ store, guess: null, importCatalogue, now: () => 1 }) : wiringWith(store);
+    const services = which === 'sunset' ? makeSunsetServices({ store, guess: () => null, importCatalogue, now: () => 1 }) : wiringWith(store);
     const listener = vi.fn();
     const stop = services.onChange(listener);
     notify('log');
@@ -184,6 +189,20 @@ describe('the two service objects', () => {
 
   it('read the device zone from the platform’s date formatting', () => {
     expect(readDeviceZone()).toBe(Intl.DateTimeFormat().resolvedOptions().timeZone);
+  });
+
+  it('ask for the device zone and the guess at their first read, once, through atFirstUse', () => {
+    const zone = vi.fn(() => 'Asia/Tokyo');
+    const deviceZone = atFirstUse(zone);
+    const guess = vi.fn(atFirstUse(() => guessTown(deviceZone())));
+    const sunset = makeSunsetServices({ store: fakeStore().store, guess, importCatalogue, now: () => 1 });
+    const wiring = makeWiring({ ...wiringDeps(fakeStore().store), deviceZone });
+    expect(zone).not.toHaveBeenCalled();
+    expect(guess).not.toHaveBeenCalled();
+    expect(sunset.guess?.name).toBe('Tokyo');
+    expect(sunset.guess?.name).toBe('Tokyo');
+    expect(wiring.deviceZone).toBe('Asia/Tokyo');
+    expect(zone).toHaveBeenCalledTimes(1);
   });
 });
 

@@ -35,6 +35,16 @@ export function readDeviceZone(): string {
   return Intl.DateTimeFormat().resolvedOptions().timeZone;
 }
 
+/**
+ * Works a value out at its first use and keeps it. The device's zone is
+ * read so: the platform's first date formatting takes a while, and the first
+ * view (the gardener choice) needs no zone.
+ */
+export function atFirstUse<T>(work: () => T): () => T {
+  let kept: { readonly value: T } | undefined;
+  return () => (kept ??= { value: work() }).value;
+}
+
 // ---------------------------------------------------------------------------
 // The town catalogue
 
@@ -63,7 +73,8 @@ type SunsetCall = (typeof sunsetStoreCalls)[number];
 
 export type SunsetDeps = {
   readonly store: Pick<Store, SunsetCall>;
-  readonly guess: Town | null;
+  /** The town guessed from the device's zone, asked for at each read of the services' `guess`. */
+  readonly guess: () => Town | null;
   readonly importCatalogue: CatalogueImporter;
   readonly now: () => number;
 };
@@ -72,10 +83,12 @@ export function makeSunsetServices(deps: SunsetDeps): SunsetServices {
   const { now } = deps;
   return {
     ...storeCallsOf(deps.store, sunsetStoreCalls),
-    guess: deps.guess,
     // One load for every search made while it runs; a failed load is forgotten.
     search: catalogueLoader(deps.importCatalogue),
     now: () => now(),
+    get guess() {
+      return deps.guess();
+    },
   };
 }
 
@@ -220,7 +233,8 @@ export function pageSaveHost(): SaveHost {
 
 export type WiringDeps = {
   readonly store: Pick<Store, (typeof roseStoreCalls)[number] | 'importRoseFile'>;
-  readonly deviceZone: string;
+  /** The device's zone, asked for at each read of the wiring's `deviceZone`. */
+  readonly deviceZone: () => string;
   readonly identity: () => Promise<ViewIdentity>;
   readonly now: () => number;
   readonly keeping: KeepingServices;
@@ -252,11 +266,13 @@ export function makeWiring(deps: WiringDeps): Wiring {
     identity: deps.identity,
     sentences,
     clientVersion,
-    deviceZone: deps.deviceZone,
     now: () => now(),
     saveFile: deps.saveFile,
     bringBackRose: makeBringBackRose(store, deps.storage),
     keeping,
     installHint: false,
+    get deviceZone() {
+      return deps.deviceZone();
+    },
   };
 }

@@ -100,4 +100,36 @@ describe('a first visit', () => {
     expect(errors).toEqual([]);
     await context.close();
   });
+
+  test('the gardener choice stands before the device zone is read or any date is formatted', async () => {
+    const { page, context, violations, errors } = await openPage(browser(), 'about:blank');
+    // When the choice first stands in the page, and when a date format is
+    // first made (reading the device's zone makes one), by the page's clock.
+    await context.addInitScript(() => {
+      const seen = window as { choiceAt?: number; formatAt?: number };
+      new MutationObserver((_, observer) => {
+        if (!document.querySelector('section.choice')) return;
+        seen.choiceAt = performance.now();
+        observer.disconnect();
+      }).observe(document, { childList: true, subtree: true });
+      const Format = Intl.DateTimeFormat;
+      Intl.DateTimeFormat = new Proxy(Format, {
+        apply: (target, self, args) => ((seen.formatAt ??= performance.now()), Reflect.apply(target, self, args)),
+        construct: (target, args) => ((seen.formatAt ??= performance.now()), Reflect.construct(target, args)),
+      });
+    });
+    await page.goto(gameUrl());
+    await page.getByRole('heading', { name: 'Who tends her?' }).waitFor();
+    // Once the choice is painted, the page makes the garden's formatters ahead.
+    await page.waitForFunction(() => (window as { formatAt?: number }).formatAt !== undefined);
+    const { choiceAt, formatAt } = await page.evaluate(() => {
+      const { choiceAt, formatAt } = window as { choiceAt?: number; formatAt?: number };
+      return { choiceAt, formatAt };
+    });
+    expect(choiceAt).toBeGreaterThan(0);
+    expect(formatAt).toBeGreaterThan(choiceAt!);
+    expect(errors).toEqual([]);
+    expect(await violations()).toEqual([]);
+    await context.close();
+  });
 });

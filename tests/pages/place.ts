@@ -14,7 +14,7 @@ import { guessTown } from '../../places/zone-guess';
 const query = new URLSearchParams(location.search);
 const store = openStore();
 const guess = query.get('guess') === 'none' ? null : guessTown(Intl.DateTimeFormat().resolvedOptions().timeZone);
-const real = makeSunsetServices({ store, guess, importCatalogue, now: () => Date.now() });
+const real = makeSunsetServices({ store, guess: () => guess, importCatalogue, now: () => Date.now() });
 
 type Held = { text: string; release: (towns: readonly Town[]) => void; fail: (error: Error) => void };
 const held: Held[] = [];

@@ -90,7 +90,7 @@ function storeWiring(): Wiring {
   const store = openStore();
   return makeWiring({
     store,
-    deviceZone: zone,
+    deviceZone: () => zone,
     identity: identityForViews(store),
     now: () => Date.now(),
     keeping: makeKeeping(navigator.storage),

@@ -41,7 +41,7 @@ const saveFile: SaveFile =
 
 const wiring = makeWiring({
   store,
-  deviceZone: Intl.DateTimeFormat().resolvedOptions().timeZone,
+  deviceZone: () => Intl.DateTimeFormat().resolvedOptions().timeZone,
   identity: identityForViews(store),
   now: () => Date.now(),
   keeping,

@@ -5,7 +5,7 @@ import { importCatalogue, makeKeeping, makeSaveFile, makeSunsetServices, pageSav
 import { openStore } from '../../keeping/store';
 
 const store = openStore(undefined, { channel: null });
-const sunset = makeSunsetServices({ store, guess: null, importCatalogue, now: () => Date.now() });
+const sunset = makeSunsetServices({ store, guess: () => null, importCatalogue, now: () => Date.now() });
 const saveFile = makeSaveFile(pageSaveHost());
 const keeping = makeKeeping(navigator.storage);
 
