@@ -24,16 +24,20 @@ const townMessages = {
   takeInFailed: 'sunset: could not read the town another tab chose',
 } as const;
 
+// The guess and the device's zone are asked for only when no town is chosen:
+// reading the device's zone is the platform's first date formatting, which
+// takes a while, and a garden with a town never needs it at start.
+
 /** The town the garden shows: the chosen town, else the guess, else none. */
-export function shownTown(place: SunsetPlace | null, guess: Town | null | undefined): Town | null {
+export function shownTown(place: SunsetPlace | null, guess: () => Town | null | undefined): Town | null {
   if (place?.kind === 'town') return place.town;
-  return guess ?? null;
+  return guess() ?? null;
 }
 
 /** The garden's time zone: the chosen town's, else the device's, else UTC. */
-export function gardenZone(place: SunsetPlace | null, deviceZone: string | undefined): string {
+export function gardenZone(place: SunsetPlace | null, deviceZone: () => string | undefined): string {
   if (place?.kind === 'town') return place.town.timeZone;
-  return deviceZone ?? 'UTC';
+  return deviceZone() ?? 'UTC';
 }
 
 /**
@@ -46,8 +50,8 @@ export type FrameProps = {
   readonly deviceZone?: string;
 };
 
-/** Gives the zone the garden keeps time by for a wanted zone and the device's (see zoneChooser). */
-export type ZoneInUse = (zone: string, fallback: string) => string;
+/** Gives the zone the garden keeps time by for a wanted zone and the device's, asked for when needed (see zoneChooser). */
+export type ZoneInUse = (zone: string, fallback: () => string) => string;
 
 /** One chooser for the page, so each replaced zone is said once. */
 const pageZoneInUse: ZoneInUse = zoneChooser();
@@ -97,15 +101,19 @@ export class Frame {
   // A zone the engine cannot format in is replaced here, where the frame
   // hands zones out, so no view ever meets one; the saved town keeps its own.
   get shownTown(): Town | null {
-    const town = shownTown(this.sunsetPlace, this.sunset?.guess);
+    const town = shownTown(this.sunsetPlace, () => this.sunset?.guess);
     if (town === null) return null;
-    const timeZone = this.zoneInUse(town.timeZone, this.props().deviceZone ?? 'UTC');
+    const timeZone = this.zoneInUse(town.timeZone, () => this.deviceZone());
     return timeZone === town.timeZone ? town : { ...town, timeZone };
   }
 
   get gardenZone(): string {
-    const deviceZone = this.props().deviceZone;
-    return this.zoneInUse(gardenZone(this.sunsetPlace, deviceZone), deviceZone ?? 'UTC');
+    const deviceZone = () => this.props().deviceZone;
+    return this.zoneInUse(gardenZone(this.sunsetPlace, deviceZone), () => this.deviceZone());
+  }
+
+  private deviceZone(): string {
+    return this.props().deviceZone ?? 'UTC';
   }
 
   get guessed(): boolean {
@@ -122,9 +130,14 @@ export class Frame {
     return this.hasGardenerServices && !this.asksGardener && this.gardener === 'set' && !this.gardenerKept;
   }
 
-  /** The rose screen shows once a gardener of the wiring is set and not being chosen. */
+  /**
+   * The rose screen shows once a gardener of the wiring is set and not being
+   * chosen, and the sunset place has been read: she is built once, in her
+   * garden's zone and light, never first in the device's.
+   */
   get showsRose(): boolean {
-    return this.hasGardenerServices && !this.asksGardener && this.gardener === 'set';
+    const placeRead = this.sunset === undefined || this.place !== 'loading';
+    return this.hasGardenerServices && !this.asksGardener && this.gardener === 'set' && placeRead;
   }
 
   /** Whether what stands under the rose may show: there is no rose screen, or it is ready. */

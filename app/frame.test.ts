@@ -44,12 +44,12 @@ describe('worked-out values', () => {
     ['nothing yet', null, lisbon, lisbon, 'Asia/Tokyo'],
     ['the device zone with no guess', deviceZonePlace, null, null, 'Asia/Tokyo'],
   ] as const)('%s', (_, place, guess, town, zone) => {
-    expect(shownTown(place, guess)).toBe(town);
-    expect(gardenZone(place, 'Asia/Tokyo')).toBe(zone);
+    expect(shownTown(place, () => guess)).toBe(town);
+    expect(gardenZone(place, () => 'Asia/Tokyo')).toBe(zone);
   });
 
   test('without any known zone the garden keeps UTC', () => {
-    expect(gardenZone(deviceZonePlace, undefined)).toBe('UTC');
+    expect(gardenZone(deviceZonePlace, () => undefined)).toBe('UTC');
     expect(new Frame(() => ({})).gardenZone).toBe('UTC');
   });
 });
@@ -124,6 +124,32 @@ describe('the sunset place', () => {
     stop();
     await vi.advanceTimersByTimeAsync(120_000);
     expect([frame.clock, listeners.size]).toEqual([3000, 0]);
+  });
+
+  test('a saved town is shown without asking for the guess or the device zone; without a town both are asked for', async () => {
+    const asked: string[] = [];
+    const { services } = sunsetServices(async () => atPrague);
+    const counted: SunsetServices = {
+      ...services,
+      get guess() {
+        asked.push('guess');
+        return lisbon;
+      },
+    };
+    const props = {
+      sunset: counted,
+      get deviceZone() {
+        asked.push('device zone');
+        return 'Asia/Tokyo';
+      },
+    };
+    const frame = new Frame(() => props);
+    frame.start();
+    await settle();
+    expect([frame.shownTown, frame.gardenZone, asked]).toEqual([prague, 'Europe/Prague', []]);
+    frame.choosePlace(deviceZonePlace);
+    expect([frame.shownTown, frame.gardenZone]).toEqual([lisbon, 'Asia/Tokyo']);
+    expect(asked).toEqual(expect.arrayContaining(['guess', 'device zone']));
   });
 
   test('a saved town whose zone the engine lacks is shown, keeping time by its stand-in', async () => {
@@ -283,7 +309,8 @@ describe('the main slot', () => {
 
   test.each([
     ['the gardener still loading, a place set', 'loading', 'set', only('sun')],
-    ['the gardener set, the place still loading', 'set', 'loading', only('rose')],
+    // She waits for the place, so that she is built once, in her garden's zone.
+    ['the gardener set, the place still loading', 'set', 'loading', only()],
     ['both still loading', 'loading', 'loading', only()],
     ['the gardener set, no place saved', 'set', 'asking', only('rose', 'town')],
     ['the gardener asked for, a place set', 'asking', 'set', only('gardener')],

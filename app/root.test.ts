@@ -35,22 +35,25 @@ describe('the reads started with the page', () => {
     const asked: string[] = [];
     const store = {
       loadGardener: vi.fn(() => (asked.push('gardener'), loadGardener())),
+      loadSunsetPlace: vi.fn(async () => (asked.push('place'), null)),
       readLogAhead: vi.fn(() => void asked.push('log')),
       loadCare: vi.fn(async () => []),
     } as unknown as Store;
     return { store, asked };
   };
 
-  it("reads the gardener, then the log, and the page shell's first load takes that read", async () => {
+  it("reads the gardener, the place, then the log, and the page shell's first loads take those reads", async () => {
     const look = { hat: 'straw' } as unknown as Awaited<ReturnType<Store['loadGardener']>>;
     const { store, asked } = storeOf(async () => look);
     const ahead = readingAhead(store);
-    expect(asked).toEqual(['gardener', 'log']);
+    expect(asked).toEqual(['gardener', 'place', 'log']);
     await expect(ahead.loadGardener()).resolves.toBe(look);
-    expect(asked).toEqual(['gardener', 'log']);
-    // A later load reads again; the other calls are the store's own.
+    await expect(ahead.loadSunsetPlace()).resolves.toBeNull();
+    expect(asked).toEqual(['gardener', 'place', 'log']);
+    // Later loads read again; the other calls are the store's own.
     await ahead.loadGardener();
-    expect(asked).toEqual(['gardener', 'log', 'gardener']);
+    await ahead.loadSunsetPlace();
+    expect(asked).toEqual(['gardener', 'place', 'log', 'gardener', 'place']);
     expect(ahead.loadCare).toBe(store.loadCare);
   });
 

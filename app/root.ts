@@ -21,25 +21,30 @@ import {
   readDeviceZone,
 } from './wiring';
 
+/** A read made now, which the first load takes; later loads read again. */
+function readNow<T>(read: () => Promise<T>): () => Promise<T> {
+  let ahead: Promise<T> | null = read();
+  // Its failure belongs to the load that takes it, not to the page.
+  ahead.catch(() => {});
+  return () => {
+    const taken = ahead;
+    ahead = null;
+    return taken ?? read();
+  };
+}
+
 /**
- * The store, its reads for the first view started at once: the gardener, which
- * the page shell reads first (its first load takes this read), then the whole
- * log, which a saved garden's rose asks for as soon as the gardener is read.
- * The gardener goes first, so its small answer is not queued behind the log's.
+ * The store, its reads for the first view started at once: the gardener and
+ * the sunset place, which the page shell reads first (its first loads take
+ * these reads), then the whole log, which a saved garden's rose asks for as
+ * soon as both are read. The two choices go first, so their small answers
+ * are not queued behind the log's.
  */
 export function readingAhead(store: Store): Store {
-  let gardener: ReturnType<Store['loadGardener']> | null = store.loadGardener();
-  // Its failure belongs to the load that takes it, not to the page.
-  gardener.catch(() => {});
+  const loadGardener = readNow(() => store.loadGardener());
+  const loadSunsetPlace = readNow(() => store.loadSunsetPlace());
   store.readLogAhead();
-  return {
-    ...store,
-    loadGardener() {
-      const ahead = gardener;
-      gardener = null;
-      return ahead ?? store.loadGardener();
-    },
-  };
+  return { ...store, loadGardener, loadSunsetPlace };
 }
 
 /**

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { engineKnowsZone, standIns, zoneChooser, type ZoneCheck } from './zone-stand-in';
 
 /** An engine with older time-zone data: it knows only these zones. */
@@ -16,8 +16,11 @@ describe('the zone the garden keeps time by', () => {
   ])('%s', (_, wanted, kept, said) => {
     const warnings: string[] = [];
     const zoneFor = zoneChooser(olderEngine(...common, 'Asia/Tokyo'), { warn: (text: string) => warnings.push(text) });
-    expect(zoneFor(wanted, 'Asia/Tokyo')).toBe(kept);
-    expect(zoneFor(wanted, 'Asia/Tokyo')).toBe(kept);
+    const device = vi.fn(() => 'Asia/Tokyo');
+    expect(zoneFor(wanted, device)).toBe(kept);
+    expect(zoneFor(wanted, device)).toBe(kept);
+    // The device's zone is asked for only when the wanted one is not known.
+    expect(device).toHaveBeenCalledTimes(said ? 2 : 0);
     expect(warnings).toEqual(
       said ? [`sunset: this device's time-zone data does not know "${wanted}"; the garden keeps time by ${kept}`] : [],
     );
@@ -25,7 +28,7 @@ describe('the zone the garden keeps time by', () => {
 
   it('ends at UTC when neither the zone, a stand-in nor the device zone is known', () => {
     const zoneFor = zoneChooser(olderEngine(), { warn: () => {} });
-    expect(zoneFor('America/Coyhaique', 'Nowhere/Else')).toBe('UTC');
+    expect(zoneFor('America/Coyhaique', () => 'Nowhere/Else')).toBe('UTC');
   });
 
   it('lists older names before zones of the same clock', () => {

@@ -64,19 +64,19 @@ export type ZoneLog = Pick<Console, 'warn'>;
 /**
  * Gives the zone the garden keeps time by for a wanted zone: the zone itself
  * when the engine knows it, else its first known stand-in, else `fallback`
- * (the device's zone), else UTC. Each replacement is said once.
+ * (the device's zone, asked for only then), else UTC. Each replacement is
+ * said once.
  */
-export function zoneChooser(knows: ZoneCheck = engineKnowsZone, log: ZoneLog = console): (zone: string, fallback: string) => string {
+export function zoneChooser(knows: ZoneCheck = engineKnowsZone, log: ZoneLog = console): (zone: string, fallback: () => string) => string {
   const chosen = new Map<string, string>();
   return (zone, fallback) => {
-    const key = `${zone}\n${fallback}`;
+    if (knows(zone)) return zone;
+    const device = fallback();
+    const key = `${zone}\n${device}`;
     const kept = chosen.get(key);
     if (kept !== undefined) return kept;
-    let use = zone;
-    if (!knows(zone)) {
-      use = [...standIns(zone), fallback].find(knows) ?? 'UTC';
-      log.warn(`sunset: this device's time-zone data does not know ${JSON.stringify(zone)}; the garden keeps time by ${use}`);
-    }
+    const use = [...standIns(zone), device].find(knows) ?? 'UTC';
+    log.warn(`sunset: this device's time-zone data does not know ${JSON.stringify(zone)}; the garden keeps time by ${use}`);
     chosen.set(key, use);
     return use;
   };
