@@ -2,17 +2,26 @@
 // page reads it back (tools/places/layout.ts writes it).
 //
 // The layout follows what the towns share, so that Brotli finds little left
-// to do:
-// - Places: each region of a country once, countries in table order and the
-//   regions of each in code-unit order. A town belongs to a place, so its
-//   region and country are not written per town.
+// to do, and reads back with a few plain loops:
+// - Places: each region of a country once. A town belongs to a place, so its
+//   region and country are not written per town. The places of a country are
+//   stored from south to north by their southernmost town.
 // - Towns are stored place by place, inside a place from south to north.
 //   Latitude and longitude are in hundredths of a degree, each written as
 //   the step from the town before in its place; a place's first town steps
-//   from the first town of the place before it in the same country.
+//   from the first town of the place before it in the same country, and a
+//   country's first town from latitude -90 and longitude 0. So every
+//   latitude step is zero or more; longitude steps are zigzagged.
 // - Zones: each country's zones once; a place's first town gives the
 //   position of its zone in its country's list, the towns after it mostly
 //   just that they share the zone of the town before.
+// - Zone names, and most country names, are those of the zone guess table,
+//   which the page holds anyway: only the other countries are written. Both
+//   tables number them in order of first use, found again on reading.
+// - Every list of numbers is a digit column (see readDigits): each number
+//   written with as many base-91 digits as the largest needs, the most
+//   significant digits of all numbers first, so the long runs of zeros there
+//   pack to almost nothing.
 // - One line of text per town: the name, then each alternate name after a
 //   bar; an alternate that is the name without its accents is left empty.
 //   The few characters past Latin-1 are kept apart, so that the engine holds
@@ -45,19 +54,46 @@ export type CatalogueTables = {
   readonly rows: readonly CatalogueRow[];
 };
 
-/** The generated module's texts, by export name. Lists of numbers are JSON, which engines read fastest. */
+/**
+ * What the page holds already in its zone guess table, which the layout
+ * refers to rather than repeats: the zones the towns are filed under, and
+ * the countries of the towns that stand for them.
+ */
+export type SharedNames = {
+  readonly zones: readonly string[];
+  readonly countries: readonly string[];
+};
+
+/** The shared names of a zone guess table: its entries with a country, in table order. */
+export function sharedNames(zoneGuessTable: string): SharedNames {
+  const zones: string[] = [];
+  const countries: string[] = [];
+  for (const line of zoneGuessTable.split('\n')) {
+    // An older name's line has no bar; a zone no town is filed under has no country.
+    const [zone, , country] = line.split('|');
+    if (!country) continue;
+    zones.push(zone);
+    if (!countries.includes(country)) countries.push(country);
+  }
+  return { zones, countries };
+}
+
+/**
+ * The generated module's texts, by export name. A country is numbered by
+ * its place in the shared countries, the layout's own following them; a
+ * zone by its place in the shared zones.
+ */
 export type CatalogueLayout = {
-  /** Country names in table order, "\n"-joined. */
+  /** The countries missing from the shared names, "\n"-joined. */
   readonly countryNames: string;
-  /** Zone names in table order, "\n"-joined. */
-  readonly zoneNames: string;
-  /** Each country's zones, as table indexes (a list of lists). */
-  readonly countryZones: string;
-  /** How many places each country has. */
+  /** Digit columns, by country: how many places and how many zones it has. */
   readonly countryPlaces: string;
+  readonly countryZoneCounts: string;
+  /** Digit column: each country's zones in turn. */
+  readonly countryZones: string;
   /** Each place's region, "\n"-joined, in place order. */
   readonly placeRegions: string;
-  /** How many towns each place has. */
+  /** Digit column: how many towns each place has. */
   readonly placeTowns: string;
   /**
    * One line per town in stored order: the name, then "|" and each alternate
@@ -66,20 +102,47 @@ export type CatalogueLayout = {
   readonly towns: string;
   /** The code units the stand-ins of the towns text stand for, in order. */
   readonly townsWide: string;
-  /** Per town in stored order: population in thousands. */
+  /** Digit columns, per town in stored order: population in thousands. */
   readonly population: string;
   /**
-   * Per town in stored order: for a place's first town, the position of its
-   * zone in its country's list; for the others, 0 for the zone of the town
-   * before, else that position plus one.
+   * For a place's first town, the position of its zone in its country's
+   * list; for the others, 0 for the zone of the town before, else that
+   * position plus one.
    */
   readonly zoneColumn: string;
-  /** Per town in stored order: latitude and longitude steps, in hundredths of a degree. */
+  /** Latitude steps, and zigzagged longitude steps, in hundredths of a degree. */
   readonly latSteps: string;
   readonly lonSteps: string;
-  /** Stretches of the catalogue order that the sort gets wrong: the catalogue position of the first, then stored positions. */
+  /** Stretches of the catalogue order that the sort gets wrong: the catalogue position of the first, then stored positions (JSON). */
   readonly orderFixes: string;
 };
+
+/** Digits run from "#" to "~", the backslash left out, so a column needs no escape in a string literal. */
+export const digitBase = 91;
+export const firstDigit = 35;
+const backslash = 92;
+/** Where a country's first town steps from, in hundredths of a degree: latitude steps are then never below zero. */
+export const southPole = -9000;
+
+/**
+ * A digit column's `count` numbers. The column holds the most significant
+ * digit of every number, then the next, and so on.
+ */
+export function readDigits(column: string, count: number): Int32Array {
+  const values = new Int32Array(count);
+  const width = count === 0 ? 0 : column.length / count;
+  if (width % 1 !== 0) throw new Error(`places: a column of ${column.length} digits does not hold ${count} numbers`);
+  for (let at = 0; at < column.length; ) {
+    for (let i = 0; i < count; i++, at++) {
+      const code = column.charCodeAt(at);
+      values[i] = values[i] * digitBase + code - (code > backslash ? firstDigit + 1 : firstDigit);
+    }
+  }
+  return values;
+}
+
+/** A zigzagged number's value: 0, -1, 1, -2, ... */
+export const unzigzag = (n: number): number => (n >>> 1) ^ -(n & 1);
 
 /**
  * The catalogue read back. Towns stay in stored order; `order` gives the
@@ -151,35 +214,36 @@ export function catalogueOrder(
   return order;
 }
 
-const parse = (json: string): number[] => JSON.parse(json);
+const sum = (values: Int32Array): number => values.reduce((total, n) => total + n, 0);
 
-/** The generated module's texts as columns. */
-export function readCatalogue(layout: CatalogueLayout): CatalogueColumns {
-  const countryPlaces = parse(layout.countryPlaces);
-  const placeTowns = parse(layout.placeTowns);
-  const countryZones: number[][] = JSON.parse(layout.countryZones);
-  const population = Int32Array.from(parse(layout.population));
-  const zoneColumn = parse(layout.zoneColumn);
-  const latSteps = parse(layout.latSteps);
-  const lonSteps = parse(layout.lonSteps);
-  const count = population.length;
+/** The generated module's texts as columns; `shared` is what the zone guess table holds. */
+export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): CatalogueColumns {
+  const listed = [...shared.countries, ...(layout.countryNames === '' ? [] : layout.countryNames.split('\n'))];
+  const countryPlaces = readDigits(layout.countryPlaces, listed.length);
+  const countryZoneCounts = readDigits(layout.countryZoneCounts, listed.length);
+  const countryZones = readDigits(layout.countryZones, sum(countryZoneCounts));
+  const placeTowns = readDigits(layout.placeTowns, sum(countryPlaces));
+  const count = sum(placeTowns);
+  const population = readDigits(layout.population, count);
+  const zoneColumn = readDigits(layout.zoneColumn, count);
+  const latSteps = readDigits(layout.latSteps, count);
+  const lonSteps = readDigits(layout.lonSteps, count);
 
   const place = new Uint16Array(count);
   const lat = new Int16Array(count);
   const lon = new Int16Array(count);
-  const zone = new Uint16Array(count);
-  const placeCountry = new Uint8Array(placeTowns.length);
-  for (let country = 0, p = 0, s = 0; country < countryPlaces.length; country++) {
-    const zones = countryZones[country];
-    let firstLat = 0;
+  const sharedZone = new Uint16Array(count);
+  const listedCountry = new Uint8Array(placeTowns.length);
+  for (let country = 0, p = 0, s = 0, zonesAt = 0; country < listed.length; country++) {
+    let firstLat = southPole;
     let firstLon = 0;
     for (const end = p + countryPlaces[country]; p < end; p++) {
-      placeCountry[p] = country;
+      listedCountry[p] = country;
       let latHere = firstLat;
       let lonHere = firstLon;
       for (let k = 0; k < placeTowns[p]; k++, s++) {
         latHere += latSteps[s];
-        lonHere += lonSteps[s];
+        lonHere += unzigzag(lonSteps[s]);
         if (k === 0) {
           firstLat = latHere;
           firstLon = lonHere;
@@ -188,20 +252,35 @@ export function readCatalogue(layout: CatalogueLayout): CatalogueColumns {
         lat[s] = latHere;
         lon[s] = lonHere;
         const z = zoneColumn[s];
-        zone[s] = k === 0 ? zones[z] : z === 0 ? zone[s - 1] : zones[z - 1];
+        sharedZone[s] = k === 0 ? countryZones[zonesAt + z] : z === 0 ? sharedZone[s - 1] : countryZones[zonesAt + z - 1];
       }
     }
+    zonesAt += countryZoneCounts[country];
   }
 
   // The whole text is normalised in one pass, not line by line.
   const normalLines = normalizePieces(layout.towns, layout.townsWide).split('\n');
   const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
 
-  const countries = layout.countryNames.split('\n');
+  // The tables number countries and zones in order of first use.
+  const countries: string[] = [];
+  const zones: string[] = [];
+  const countryAt = new Int16Array(listed.length).fill(-1);
+  const zoneAt = new Int16Array(shared.zones.length).fill(-1);
+  for (let r = 0; r < count; r++) {
+    const s = order[r];
+    const c = listedCountry[place[s]];
+    if (countryAt[c] < 0) countryAt[c] = countries.push(listed[c]) - 1;
+    const z = sharedZone[s];
+    if (zoneAt[z] < 0) zoneAt[z] = zones.push(shared.zones[z]) - 1;
+  }
+  const placeCountry = listedCountry.map((c) => countryAt[c]);
+  const zone = sharedZone.map((z) => zoneAt[z]);
+
   let places: string[] | undefined;
   const normalPlaces = () => {
     if (places) return places;
-    const normalCountries = normalizePieces(layout.countryNames).split('\n');
+    const normalCountries = normalizePieces(countries.join('\n')).split('\n');
     places = normalizePieces(layout.placeRegions)
       .split('\n')
       .map((region, p) => {
@@ -229,7 +308,7 @@ export function readCatalogue(layout: CatalogueLayout): CatalogueColumns {
 
   return {
     countries,
-    zones: layout.zoneNames.split('\n'),
+    zones,
     placeRegions: layout.placeRegions.split('\n'),
     placeCountry,
     normalPlaces,

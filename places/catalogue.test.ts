@@ -42,7 +42,7 @@ describe('normalize', () => {
     for (const [column, wide] of [
       [data.towns, data.townsWide],
       [data.placeRegions, ''],
-      [data.countryNames, ''],
+      [countries.join('\n'), ''],
     ]) {
       const pieces = withWide(column, wide)
         .split('\n')

@@ -3,9 +3,26 @@
 // first search (see load-catalogue.ts).
 
 import type { Town } from '../model/records';
-import * as data from './catalogue-data';
-import { readCatalogue, tablesOf, type CatalogueColumns, type CatalogueTables } from './catalogue-layout';
+import {
+  countryNames,
+  countryPlaces,
+  countryZoneCounts,
+  countryZones,
+  lonSteps,
+  latSteps,
+  orderFixes,
+  placeRegions,
+  placeTowns,
+  population,
+  towns as townsText,
+  townsWide,
+  zoneColumn,
+} from './catalogue-data';
+import { readCatalogue, sharedNames, tablesOf, type CatalogueColumns, type CatalogueTables } from './catalogue-layout';
 import { normalize } from './normalize';
+// The zone guess table is in the main page already: the catalogue takes its
+// zone and country names from there rather than carry them twice.
+import { zoneGuessTable } from './zone-guess-data';
 
 export type { CatalogueRow, CatalogueTables } from './catalogue-layout';
 export { normalize, normalizePieces } from './normalize';
@@ -13,7 +30,25 @@ export { normalize, normalizePieces } from './normalize';
 let columns: CatalogueColumns | undefined;
 
 function decode(): CatalogueColumns {
-  columns ??= readCatalogue(data);
+  // The texts named one by one: a namespace object would cost the chunk a helper.
+  columns ??= readCatalogue(
+    {
+      countryNames,
+      countryPlaces,
+      countryZoneCounts,
+      countryZones,
+      placeRegions,
+      placeTowns,
+      towns: townsText,
+      townsWide,
+      population,
+      zoneColumn,
+      latSteps,
+      lonSteps,
+      orderFixes,
+    },
+    sharedNames(zoneGuessTable),
+  );
   return columns;
 }
 

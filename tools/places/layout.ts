@@ -3,17 +3,51 @@
 
 import {
   catalogueOrder,
+  digitBase,
+  firstDigit,
   readCatalogue,
+  southPole,
   tablesOf,
   withoutMarks,
   type CatalogueLayout,
   type CatalogueRow,
   type CatalogueTables,
+  type SharedNames,
 } from '../../places/catalogue-layout';
 import { normalizePieces, wideStandIn } from '../../places/normalize';
 
 const byCodeUnits = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 const hundredths = (degrees: number) => Math.round(degrees * 100);
+const zigzag = (n: number) => (n < 0 ? -2 * n - 1 : 2 * n);
+
+/** The digit of a value below digitBase: the backslash is passed over. */
+const digit = (value: number) => String.fromCharCode(firstDigit + value + (firstDigit + value >= 92 ? 1 : 0));
+
+/** Whole numbers of zero or more as a digit column (see readDigits). */
+export function digitColumn(values: readonly number[]): string {
+  let width = 1;
+  for (const n of values) {
+    if (!Number.isInteger(n) || n < 0) throw new Error(`places: ${n} cannot be written as digits`);
+    while (n >= digitBase ** width) width++;
+  }
+  let column = '';
+  for (let place = width - 1; place >= 0; place--) {
+    for (const n of values) column += digit(Math.floor(n / digitBase ** place) % digitBase);
+  }
+  return column;
+}
+
+/** Whether the tables number their countries and zones in order of first use, as reading them back does. */
+function numberedByFirstUse({ countries, zones, rows }: CatalogueTables): boolean {
+  let nextCountry = 0;
+  let nextZone = 0;
+  for (const r of rows) {
+    if (r.country > nextCountry || r.zone > nextZone) return false;
+    if (r.country === nextCountry) nextCountry++;
+    if (r.zone === nextZone) nextZone++;
+  }
+  return nextCountry === countries.length && nextZone === zones.length;
+}
 
 /** The town's line: its name, then its alternate names, the one that is the name without accents left empty. */
 function line(r: CatalogueRow): string {
@@ -22,44 +56,58 @@ function line(r: CatalogueRow): string {
   return [r.name, ...r.alternates.split('|').map((a) => (a === plain ? '' : a))].join('|');
 }
 
-/** The tables as the generated module's texts. Throws when reading them back would not give the same tables. */
-export function layCatalogue(tables: CatalogueTables): CatalogueLayout {
+/**
+ * The tables as the generated module's texts, the zone and country names of
+ * `shared` left out. Throws when reading them back would not give the same
+ * tables.
+ */
+export function layCatalogue(tables: CatalogueTables, shared: SharedNames): CatalogueLayout {
   const { countries, zones, rows } = tables;
-  const regionsOf = countries.map(() => new Set<string>());
-  for (const r of rows) regionsOf[r.country].add(r.region);
-  const placeRegions: string[] = [];
-  const placeIndex = new Map<string, number>();
-  const countryPlaces = regionsOf.map((regions, country) => {
-    for (const region of [...regions].sort(byCodeUnits)) {
-      placeIndex.set(`${country}|${region}`, placeRegions.length);
-      placeRegions.push(region);
-    }
-    return regions.size;
+  if (!numberedByFirstUse(tables)) throw new Error('places: countries and zones must be numbered in order of first use');
+  const ownCountries = countries.filter((c) => !shared.countries.includes(c));
+  const listed = [...shared.countries, ...ownCountries];
+  const listedOf = countries.map((c) => listed.indexOf(c));
+  const sharedZoneOf = zones.map((z) => {
+    const at = shared.zones.indexOf(z);
+    if (at < 0) throw new Error(`places: the zone guess table lacks ${z}`);
+    return at;
   });
 
-  const townsOf = placeRegions.map((): number[] => []);
-  rows.forEach((r, i) => townsOf[placeIndex.get(`${r.country}|${r.region}`)!].push(i));
-  for (const towns of townsOf) towns.sort((a, b) => rows[a].lat - rows[b].lat || a - b);
-  const stored = townsOf.flat();
+  const townsOf = new Map<string, number[]>();
+  rows.forEach((r, i) => {
+    const key = `${listedOf[r.country]}|${r.region}`;
+    townsOf.set(key, [...(townsOf.get(key) ?? []), i]);
+  });
+  for (const towns of townsOf.values()) towns.sort((a, b) => rows[a].lat - rows[b].lat || a - b);
+  // Each country's places from south to north by their southernmost town.
+  const placesOf = listed.map((): string[] => []);
+  for (const key of townsOf.keys()) placesOf[Number(key.slice(0, key.indexOf('|')))].push(key);
+  for (const places of placesOf) {
+    places.sort((a, b) => rows[townsOf.get(a)![0]].lat - rows[townsOf.get(b)![0]].lat || byCodeUnits(a, b));
+  }
+  const placeKeys = placesOf.flat();
+  const stored = placeKeys.flatMap((key) => townsOf.get(key)!);
 
   const latSteps: number[] = [];
   const lonSteps: number[] = [];
-  const countryZones = countries.map((): number[] => []);
+  const countryZones = listed.map((): number[] => []);
   const zoneColumn: number[] = [];
-  for (let country = 0, place = 0; country < countries.length; country++) {
-    let first = [0, 0];
-    for (const end = place + countryPlaces[country]; place < end; place++) {
+  for (const [country, places] of placesOf.entries()) {
+    let first = [southPole, 0];
+    for (const key of places) {
       let before = first;
-      for (const [k, i] of townsOf[place].entries()) {
+      const towns = townsOf.get(key)!;
+      for (const [k, i] of towns.entries()) {
         const here = [hundredths(rows[i].lat), hundredths(rows[i].lon)];
         latSteps.push(here[0] - before[0]);
-        lonSteps.push(here[1] - before[1]);
+        lonSteps.push(zigzag(here[1] - before[1]));
         if (k === 0) first = here;
         before = here;
+        const zone = sharedZoneOf[rows[i].zone];
         const list = countryZones[country];
-        if (!list.includes(rows[i].zone)) list.push(rows[i].zone);
-        const position = list.indexOf(rows[i].zone);
-        zoneColumn.push(k === 0 ? position : rows[i].zone === rows[townsOf[place][k - 1]].zone ? 0 : position + 1);
+        if (!list.includes(zone)) list.push(zone);
+        const position = list.indexOf(zone);
+        zoneColumn.push(k === 0 ? position : rows[i].zone === rows[towns[k - 1]].zone ? 0 : position + 1);
       }
     }
   }
@@ -91,20 +139,20 @@ export function layCatalogue(tables: CatalogueTables): CatalogueLayout {
   const layout: CatalogueLayout = {
     towns,
     townsWide,
-    placeRegions: placeRegions.join('\n'),
-    countryNames: countries.join('\n'),
-    zoneNames: zones.join('\n'),
-    countryZones: json(countryZones),
-    countryPlaces: json(countryPlaces),
-    placeTowns: json(townsOf.map((towns) => towns.length)),
-    population: json(population),
-    zoneColumn: json(zoneColumn),
-    latSteps: json(latSteps),
-    lonSteps: json(lonSteps),
+    placeRegions: placeKeys.map((key) => key.slice(key.indexOf('|') + 1)).join('\n'),
+    countryNames: ownCountries.join('\n'),
+    countryPlaces: digitColumn(placesOf.map((places) => places.length)),
+    countryZoneCounts: digitColumn(countryZones.map((list) => list.length)),
+    countryZones: digitColumn(countryZones.flat()),
+    placeTowns: digitColumn(placeKeys.map((key) => townsOf.get(key)!.length)),
+    population: digitColumn(population),
+    zoneColumn: digitColumn(zoneColumn),
+    latSteps: digitColumn(latSteps),
+    lonSteps: digitColumn(lonSteps),
     orderFixes: json(orderFixes),
   };
 
-  const back = tablesOf(readCatalogue(layout));
+  const back = tablesOf(readCatalogue(layout, shared));
   const differs = rows.findIndex((r, i) => JSON.stringify(r) !== JSON.stringify(back.rows[i]));
   if (differs >= 0 || back.rows.length !== rows.length || json(back.countries) !== json(countries) || json(back.zones) !== json(zones)) {
     throw new Error(`places: the laid-out catalogue reads back differently at row ${differs + 1}`);
