@@ -2,7 +2,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { deriveCatalogue, loadSources } from '../tools/places/derive';
 import { digitColumn, layCatalogue } from '../tools/places/layout';
 import { catalogueTables } from './catalogue';
-import { readCatalogue, readDigits, sharedNames, tablesOf, type CatalogueRow, type CatalogueTables, type SharedNames } from './catalogue-layout';
+import { readCatalogue, readDigits, sharedNames, standingTowns, tablesOf, type CatalogueRow, type CatalogueTables, type SharedNames } from './catalogue-layout';
 
 // Whole-catalogue checks take a few seconds on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -65,7 +65,7 @@ describe('the layout', () => {
     // names and zones without a town among them, and not every country.
     const shared = sharedNames(
       [
-        'Asia/Tokyo|Tokyo|Elbonia|35.69|139.75',
+        'Asia/Tokyo|Mud Town|Elbonia|-90|0.01',
         'Europe/Kyiv|Kyiv|Ukraine|50.45|30.52',
         'Europe/Lisbon|Lisbon||38.72|-9.13',
         'Europe/Prague|Zénda|Ruritania|82.48|-179.59',
@@ -73,10 +73,9 @@ describe('the layout', () => {
         'Europe/Kiev=Europe/Kyiv',
       ].join('\n'),
     );
-    expect(shared).toEqual({
-      zones: ['Asia/Tokyo', 'Europe/Kyiv', 'Europe/Prague', 'Europe/Vienna'],
-      countries: ['Elbonia', 'Ukraine', 'Ruritania'],
-    });
+    expect(shared.zones).toEqual(['Asia/Tokyo', 'Europe/Kyiv', 'Europe/Prague', 'Europe/Vienna']);
+    expect(shared.countries).toEqual(['Elbonia', 'Ukraine', 'Ruritania']);
+    expect(shared.towns[3]).toEqual({ name: 'Strelsau', lat: -4550, lon: 17938 });
     const layout = layCatalogue({ ...tables, countries: [...tables.countries, 'Nowhere'], rows: [...tables.rows, row('Nil', { country: 2, zone: 1 })] }, shared);
     expect(layout.countryNames).toBe('Nowhere');
     // Some of the order is written out rather than sorted.
@@ -91,7 +90,8 @@ describe('the layout', () => {
       zones: ['Europe/Vienna'],
       rows: [row('Strelsau', { alternates: 'Strelsaw|--' })],
     };
-    expect(() => layCatalogue(tables, { zones: ['Europe/Vienna'], countries: [] })).toThrow(/Strelsau/);
+    const shared = { zones: ['Europe/Vienna'], towns: [{ name: 'Strelsau', lat: 0, lon: 0 }], countries: [] };
+    expect(() => layCatalogue(tables, shared)).toThrow(/Strelsau/);
   });
 
   test('refuses tables whose countries or zones are not numbered in order of first use', () => {
@@ -100,12 +100,27 @@ describe('the layout', () => {
       zones: ['Europe/Vienna', 'Europe/Prague'],
       rows: [row('Strelsau', { zone: 1, population: 2 }), row('Zenda', { zone: 0 })],
     };
-    expect(() => layCatalogue(tables, { zones: tables.zones, countries: [] })).toThrow(/first use/);
+    expect(() => layCatalogue(tables, { zones: tables.zones, towns: [], countries: [] })).toThrow(/first use/);
   });
 
   test('refuses a zone the zone guess table lacks', () => {
     const tables: CatalogueTables = { countries: ['Ruritania'], zones: ['Europe/Vienna'], rows: [row('Strelsau')] };
-    expect(() => layCatalogue(tables, { zones: ['Asia/Tokyo'], countries: [] })).toThrow(/Europe\/Vienna/);
+    expect(() => layCatalogue(tables, { zones: ['Asia/Tokyo'], towns: [], countries: [] })).toThrow(/Europe\/Vienna/);
+  });
+
+  test("refuses a zone guess table whose town for a zone is not the zone's most populous", () => {
+    const tables: CatalogueTables = { countries: ['Ruritania'], zones: ['Europe/Vienna'], rows: [row('Strelsau', { population: 9 })] };
+    const shared = { zones: ['Europe/Vienna'], towns: [{ name: 'Zenda', lat: 0, lon: 0 }], countries: [] };
+    expect(() => layCatalogue(tables, shared)).toThrow(/Europe\/Vienna is not Strelsau/);
+  });
+
+  test("a zone's most populous town stands for it, unless another has as many people or its name is past Latin-1", () => {
+    const town = (name: string) => ({ name, lat: 0, lon: 0 });
+    const shared = { zones: ['A', 'B', 'C', 'D'], towns: [town('Zénda'), town('Tarlenheim'), town('Łódź'), town('None')], countries: [] };
+    // Stored towns: zone A's 9 people stand out; B's two 5s tie; C's name is past Latin-1; D has no town.
+    const population = Int32Array.from([1, 9, 5, 5, 4, 7]);
+    const zone = Uint16Array.from([0, 0, 1, 1, 0, 2]);
+    expect(standingTowns(population, zone, shared)).toEqual([1]);
   });
 });
 

@@ -18,6 +18,8 @@
 // - Zone names, and most country names, are those of the zone guess table,
 //   which the page holds anyway: only the other countries are written. Both
 //   tables number them in order of first use, found again on reading.
+// - The town that stands for a zone in that table (its most populous) is
+//   written without its name and position (see standingTowns).
 // - Every list of numbers is a digit column (see readDigits): each number
 //   written with as many base-91 digits as the largest needs, the most
 //   significant digits of all numbers first, so the long runs of zeros there
@@ -56,26 +58,59 @@ export type CatalogueTables = {
 
 /**
  * What the page holds already in its zone guess table, which the layout
- * refers to rather than repeats: the zones the towns are filed under, and
- * the countries of the towns that stand for them.
+ * refers to rather than repeats: the zones the towns are filed under, the
+ * town that stands for each, and those towns' countries.
  */
 export type SharedNames = {
   readonly zones: readonly string[];
+  /** By shared zone: the town's name, and its latitude and longitude in hundredths of a degree. */
+  readonly towns: readonly SharedTown[];
   readonly countries: readonly string[];
 };
+
+export type SharedTown = { readonly name: string; readonly lat: number; readonly lon: number };
 
 /** The shared names of a zone guess table: its entries with a country, in table order. */
 export function sharedNames(zoneGuessTable: string): SharedNames {
   const zones: string[] = [];
+  const towns: SharedTown[] = [];
   const countries: string[] = [];
   for (const line of zoneGuessTable.split('\n')) {
     // An older name's line has no bar; a zone no town is filed under has no country.
-    const [zone, , country] = line.split('|');
+    const [zone, name, country, lat, lon] = line.split('|');
     if (!country) continue;
     zones.push(zone);
+    towns.push({ name, lat: Math.round(Number(lat) * 100), lon: Math.round(Number(lon) * 100) });
     if (!countries.includes(country)) countries.push(country);
   }
-  return { zones, countries };
+  return { zones, towns, countries };
+}
+
+/**
+ * The stored positions of the towns written without their name and
+ * position, ascending: for each zone, its most populous town, when no other
+ * town of the zone has as many people (a tie would be broken by the names,
+ * which reading does not have yet) and the shared name is all Latin-1 (the
+ * text's stand-ins are counted in order).
+ */
+export function standingTowns(population: Int32Array, sharedZone: Uint16Array, shared: SharedNames): number[] {
+  const most = new Int32Array(shared.zones.length).fill(-1);
+  const tied = new Uint8Array(shared.zones.length);
+  for (let s = 0; s < population.length; s++) {
+    const z = sharedZone[s];
+    const best = most[z];
+    if (best < 0 || population[s] > population[best]) {
+      most[z] = s;
+      tied[z] = 0;
+    } else if (population[s] === population[best]) {
+      tied[z] = 1;
+    }
+  }
+  const standing: number[] = [];
+  most.forEach((s, z) => {
+    if (s >= 0 && !tied[z] && !/[^\x00-\x7f\xa0-\xff]/.test(shared.towns[z].name)) standing.push(s);
+  });
+  return standing.sort((a, b) => a - b);
 }
 
 /**
@@ -97,7 +132,8 @@ export type CatalogueLayout = {
   readonly placeTowns: string;
   /**
    * One line per town in stored order: the name, then "|" and each alternate
-   * name; each code unit past Latin-1 is a stand-in (see normalize.ts).
+   * name; each code unit past Latin-1 is a stand-in (see normalize.ts). A
+   * standing town's line has no name.
    */
   readonly towns: string;
   /** The code units the stand-ins of the towns text stand for, in order. */
@@ -110,7 +146,7 @@ export type CatalogueLayout = {
    * position plus one.
    */
   readonly zoneColumn: string;
-  /** Latitude steps, and zigzagged longitude steps, in hundredths of a degree. */
+  /** Latitude steps, and zigzagged longitude steps, in hundredths of a degree; none for a standing town. */
   readonly latSteps: string;
   readonly lonSteps: string;
   /** Stretches of the catalogue order that the sort gets wrong: the catalogue position of the first, then stored positions (JSON). */
@@ -226,31 +262,15 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   const count = sum(placeTowns);
   const population = readDigits(layout.population, count);
   const zoneColumn = readDigits(layout.zoneColumn, count);
-  const latSteps = readDigits(layout.latSteps, count);
-  const lonSteps = readDigits(layout.lonSteps, count);
 
   const place = new Uint16Array(count);
-  const lat = new Int16Array(count);
-  const lon = new Int16Array(count);
   const sharedZone = new Uint16Array(count);
   const listedCountry = new Uint8Array(placeTowns.length);
   for (let country = 0, p = 0, s = 0, zonesAt = 0; country < listed.length; country++) {
-    let firstLat = southPole;
-    let firstLon = 0;
     for (const end = p + countryPlaces[country]; p < end; p++) {
       listedCountry[p] = country;
-      let latHere = firstLat;
-      let lonHere = firstLon;
       for (let k = 0; k < placeTowns[p]; k++, s++) {
-        latHere += latSteps[s];
-        lonHere += unzigzag(lonSteps[s]);
-        if (k === 0) {
-          firstLat = latHere;
-          firstLon = lonHere;
-        }
         place[s] = p;
-        lat[s] = latHere;
-        lon[s] = lonHere;
         const z = zoneColumn[s];
         sharedZone[s] = k === 0 ? countryZones[zonesAt + z] : z === 0 ? sharedZone[s - 1] : countryZones[zonesAt + z - 1];
       }
@@ -258,8 +278,58 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     zonesAt += countryZoneCounts[country];
   }
 
+  const standing = standingTowns(population, sharedZone, shared);
+  const stands = new Uint8Array(count);
+  for (const s of standing) stands[s] = 1;
+  const latSteps = readDigits(layout.latSteps, count - standing.length);
+  const lonSteps = readDigits(layout.lonSteps, count - standing.length);
+  const lat = new Int16Array(count);
+  const lon = new Int16Array(count);
+  for (let country = 0, p = 0, s = 0, step = 0; country < listed.length; country++) {
+    let firstLat = southPole;
+    let firstLon = 0;
+    for (const end = p + countryPlaces[country]; p < end; p++) {
+      let latHere = firstLat;
+      let lonHere = firstLon;
+      for (let k = 0; k < placeTowns[p]; k++, s++) {
+        if (stands[s]) {
+          latHere = shared.towns[sharedZone[s]].lat;
+          lonHere = shared.towns[sharedZone[s]].lon;
+        } else {
+          latHere += latSteps[step];
+          lonHere += unzigzag(lonSteps[step]);
+          step++;
+        }
+        if (k === 0) {
+          firstLat = latHere;
+          firstLon = lonHere;
+        }
+        lat[s] = latHere;
+        lon[s] = lonHere;
+      }
+    }
+  }
+
+  // The standing towns' names put in front of their lines.
+  let townsText = layout.towns;
+  if (standing.length > 0) {
+    const text = townsText;
+    const pieces: string[] = [];
+    let from = 0;
+    for (let s = 0, at = 0, next = 0; next < standing.length; s++) {
+      if (s === standing[next]) {
+        pieces.push(text.slice(from, at), shared.towns[sharedZone[s]].name);
+        from = at;
+        next++;
+      }
+      at = text.indexOf('\n', at) + 1;
+    }
+    pieces.push(text.slice(from));
+    townsText = pieces.join('');
+  }
+
   // The whole text is normalised in one pass, not line by line.
-  const normalLines = normalizePieces(layout.towns, layout.townsWide).split('\n');
+  const normalLines = normalizePieces(townsText, layout.townsWide).split('\n');
   const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
 
   // The tables number countries and zones in order of first use.
@@ -295,7 +365,7 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   let wideBefore: Int32Array | undefined;
   const line = (stored: number): string => {
     if (!lines || !wideBefore) {
-      lines = layout.towns.split('\n');
+      lines = townsText.split('\n');
       wideBefore = new Int32Array(count);
       for (let s = 0, next = 0; s < count; s++) {
         wideBefore[s] = next;

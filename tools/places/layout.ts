@@ -7,6 +7,7 @@ import {
   firstDigit,
   readCatalogue,
   southPole,
+  standingTowns,
   tablesOf,
   withoutMarks,
   type CatalogueLayout,
@@ -88,6 +89,18 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
   const placeKeys = placesOf.flat();
   const stored = placeKeys.flatMap((key) => townsOf.get(key)!);
 
+  // The towns that stand for their zones, found as reading finds them.
+  const population = stored.map((i) => rows[i].population);
+  const standing = new Set(
+    standingTowns(Int32Array.from(population), Uint16Array.from(stored, (i) => sharedZoneOf[rows[i].zone]), shared).map((s) => stored[s]),
+  );
+  for (const i of standing) {
+    const town = shared.towns[sharedZoneOf[rows[i].zone]];
+    if (town.name !== rows[i].name || town.lat !== hundredths(rows[i].lat) || town.lon !== hundredths(rows[i].lon)) {
+      throw new Error(`places: the zone guess table's town for ${zones[rows[i].zone]} is not ${rows[i].name}`);
+    }
+  }
+
   const latSteps: number[] = [];
   const lonSteps: number[] = [];
   const countryZones = listed.map((): number[] => []);
@@ -99,8 +112,10 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
       const towns = townsOf.get(key)!;
       for (const [k, i] of towns.entries()) {
         const here = [hundredths(rows[i].lat), hundredths(rows[i].lon)];
-        latSteps.push(here[0] - before[0]);
-        lonSteps.push(zigzag(here[1] - before[1]));
+        if (!standing.has(i)) {
+          latSteps.push(here[0] - before[0]);
+          lonSteps.push(zigzag(here[1] - before[1]));
+        }
         if (k === 0) first = here;
         before = here;
         const zone = sharedZoneOf[rows[i].zone];
@@ -117,12 +132,16 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
   if (blank) throw new Error(`places: an alternate name of ${blank.name} has no letter or digit`);
 
   // The stretches where the reading's sort errs are written out.
-  const text = stored.map((i) => line(rows[i])).join('\n');
+  const lines = stored.map((i) => line(rows[i]));
+  const text = lines.join('\n');
   if (text.includes(wideStandIn)) throw new Error('places: a town name holds the stand-in character');
   const townsWide = text.replace(/[\x00-\xff]+/g, '');
-  const towns = text.replace(/[^\x00-\xff]/g, wideStandIn);
-  const population = stored.map((i) => rows[i].population);
-  const keys = normalizePieces(towns, townsWide).split('\n');
+  const keys = normalizePieces(text.replace(/[^\x00-\xff]/g, wideStandIn), townsWide).split('\n');
+  // A standing town's name is the shared one.
+  const towns = stored
+    .map((i, s) => (standing.has(i) ? lines[s].slice(rows[i].name.length) : lines[s]))
+    .join('\n')
+    .replace(/[^\x00-\xff]/g, wideStandIn);
   const sorted = catalogueOrder(Int32Array.from(population), keys, []);
   const storedAt = new Map(stored.map((i, s) => [i, s]));
   const orderFixes: number[][] = [];
