@@ -80,7 +80,7 @@ describe('the layout', () => {
     expect(layout.countryNames).toBe('Nowhere');
     // Some of the order is written out rather than sorted.
     expect(layCatalogue(tables, shared).orderFixes).not.toBe('[]');
-    expect(layCatalogue(tables, shared).townsWide).not.toBe('');
+    expect(layCatalogue(tables, shared).wide).not.toBe('');
     expect(readBack(tables, shared)).toEqual(tables);
   });
 

@@ -26,15 +26,17 @@
 //   pack to almost nothing.
 // - One line of text per town: the name, then each alternate name after a
 //   bar; an alternate that is the name without its accents is left empty.
-//   The few characters past Latin-1 are kept apart, so that the engine holds
-//   the text one byte a character and lower-cases it quickly.
+//   The text is decomposed, each accent a one-byte code after its letter and
+//   the few other characters past Latin-1 one-byte codes too (see
+//   normalize.ts): an accented name packs beside its plain spelling, and the
+//   engine holds the text one byte a character and lower-cases it quickly.
 // - The catalogue order is not written: it is the falling population, then
 //   the root collation order of the names. Reading sorts by population and,
 //   among towns of one population, by the normalised line (name first),
 //   which the search needs anyway and which nearly always agrees with the
 //   collation order; the few stretches where it does not are written out.
 
-import { normalizePieces, wideStandIn, withWide } from './normalize';
+import { holdsCode, normalizePieces, uncoded, withoutMarkCodes } from './normalize';
 
 /** One catalogue row; the row refers to its country and zone by index. */
 export type CatalogueRow = {
@@ -132,12 +134,14 @@ export type CatalogueLayout = {
   readonly placeTowns: string;
   /**
    * One line per town in stored order: the name, then "|" and each alternate
-   * name; each code unit past Latin-1 is a stand-in (see normalize.ts). A
-   * standing town's line has no name.
+   * name; decomposed, its marks and other characters past Latin-1 written as
+   * codes (see normalize.ts). A standing town's line has no name.
    */
   readonly towns: string;
-  /** The code units the stand-ins of the towns text stand for, in order. */
-  readonly townsWide: string;
+  /** The marks the towns text's mark codes stand for, in code order. */
+  readonly marks: string;
+  /** The characters past Latin-1 its wide codes stand for, in code order. */
+  readonly wide: string;
   /** Digit columns, per town in stored order: population in thousands. */
   readonly population: string;
   /**
@@ -193,7 +197,7 @@ export type CatalogueColumns = {
   readonly normalPlaces: () => readonly string[];
   /** Each catalogue row's stored position. */
   readonly order: Uint16Array;
-  /** A town's line as written (the stand-ins put back), by stored position. */
+  /** A town's line as written (the codes put back), by stored position. */
   readonly line: (stored: number) => string;
   /**
    * Each town's line as normalizePieces gives it: the normalised name, then
@@ -329,7 +333,7 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   }
 
   // The whole text is normalised in one pass, not line by line.
-  const normalLines = normalizePieces(townsText, layout.townsWide).split('\n');
+  const normalLines = normalizePieces(withoutMarkCodes(townsText), layout.wide).split('\n');
   const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
 
   // The tables number countries and zones in order of first use.
@@ -360,20 +364,12 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     return places;
   };
   // A town's line as written, made when a town is given out: the text is cut
-  // into lines, and each line's first stand-in counted, on first use.
+  // into lines on first use, and a line's codes put back when it is asked for.
   let lines: string[] | undefined;
-  let wideBefore: Int32Array | undefined;
   const line = (stored: number): string => {
-    if (!lines || !wideBefore) {
-      lines = townsText.split('\n');
-      wideBefore = new Int32Array(count);
-      for (let s = 0, next = 0; s < count; s++) {
-        wideBefore[s] = next;
-        for (let at = lines[s].indexOf(wideStandIn); at >= 0; at = lines[s].indexOf(wideStandIn, at + 1)) next++;
-      }
-    }
+    lines ??= townsText.split('\n');
     const text = lines[stored];
-    return text.includes(wideStandIn) ? withWide(text, layout.townsWide.slice(wideBefore[stored])) : text;
+    return holdsCode(text) ? uncoded(text, layout.marks, layout.wide) : text;
   };
 
   return {

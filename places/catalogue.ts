@@ -15,7 +15,8 @@ import {
   placeTowns,
   population,
   towns as townsText,
-  townsWide,
+  marks,
+  wide,
   zoneColumn,
 } from './catalogue-data';
 import { readCatalogue, sharedNames, tablesOf, type CatalogueColumns, type CatalogueTables } from './catalogue-layout';
@@ -40,7 +41,8 @@ function decode(): CatalogueColumns {
       placeRegions,
       placeTowns,
       towns: townsText,
-      townsWide,
+      marks,
+      wide,
       population,
       zoneColumn,
       latSteps,

@@ -28,39 +28,58 @@ function normalizeRun(run: string, cache: Map<string, string>): string {
 }
 
 /**
- * Stands in a text for each code unit past Latin-1, which is kept apart in
- * order: a text of Latin-1 alone is held one byte a character, and engines
- * lower-case and search such text several times faster.
+ * The stored town text is decomposed (NFD), with a code in place of each
+ * combining mark and of each other character past Latin-1: the engine then
+ * holds it one byte a character and lower-cases it quickly, and an accented
+ * name packs beside its plain spelling. The commonest marks take these
+ * characters, in the order of the layout's list of marks...
  */
-export const wideStandIn = '\x80';
+export const markCodes = '!#%&*+;<=>@^_{}~';
+/** ...and the other characters past Latin-1, rarer marks among them, 0x81 to 0x9f, in the order of the layout's list of them. */
+export const firstWideCode = 0x81;
+export const wideCodeCount = 0xa0 - firstWideCode;
+const anyMarkCode = /[!#%&*+;<=>@^_{}~]/g;
+const anyWideCode = /[\x81-\x9f]/g;
+const anyCode = /[!#%&*+;<=>@^_{}~\x81-\x9f]/;
 
-/** The text with each stand-in replaced by the next of `wide`'s code units, in order. */
+/** Whether a stored text holds any code. */
+export const holdsCode = (text: string): boolean => anyCode.test(text);
+
+/** The text with each wide code replaced by the character it stands for in `wide`. */
 export function withWide(text: string, wide: string): string {
-  let next = 0;
-  return wide === '' ? text : text.replace(/\x80/g, () => wide[next++]);
+  return wide === '' ? text : text.replace(anyWideCode, (code) => wide[code.charCodeAt(0) - firstWideCode]);
+}
+
+/** The stored text without its marks' codes: what the search needs of it. */
+export const withoutMarkCodes = (text: string): string => text.replace(anyMarkCode, '');
+
+/** A stored text as written: the codes put back, composed again (NFC). */
+export function uncoded(text: string, marks: string, wide: string): string {
+  const marked = text.replace(anyMarkCode, (code) => marks[markCodes.indexOf(code)]);
+  return withWide(marked, wide).normalize('NFC');
 }
 
 /**
  * normalize() of every piece of a text whose pieces are separated by "\n" or
  * "|", a whole column at a time rather than one call per piece. `wide` holds
- * the code units the text's stand-ins stand for.
+ * the characters the text's wide codes stand for (see withWide); a stored
+ * text's mark codes are taken out before (withoutMarkCodes).
  *
  * Most of the catalogue is ASCII, which needs only lower-casing and plain
  * patterns; the Unicode steps run only on the runs of other characters,
  * which makes the index build about twice as fast. Lower-casing the whole
  * text first changes nothing: marks are skipped when the case of a letter
  * depends on its neighbours, and the separators are neither marks nor cased.
- * The code units a stand-in holds the place of are lower-cased with their
- * run, after the marks are gone, as normalize() does.
+ * The characters a wide code stands for are lower-cased with their run,
+ * after the marks are gone, as normalize() does.
  * A test holds the result against normalize() for every piece of the catalogue.
  */
 export function normalizePieces(text: string, wide = ''): string {
   const cache = new Map<string, string>();
-  let next = 0;
   const spaced = text
     .toLowerCase()
     .replace(/[^\x00-\x7f]+/g, (run) =>
-      normalizeRun(run.includes(wideStandIn) ? run.replace(/\x80/g, () => wide[next++]) : run, cache),
+      normalizeRun(withWide(run, wide), cache),
     )
     // What is left to clear is ASCII: runs of anything but a-z, 0-9 and the
     // separators (and the spaces normalizeRun made) become one space. A

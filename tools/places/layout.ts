@@ -15,7 +15,7 @@ import {
   type CatalogueTables,
   type SharedNames,
 } from '../../places/catalogue-layout';
-import { normalizePieces, wideStandIn } from '../../places/normalize';
+import { firstWideCode, markCodes, normalizePieces, wideCodeCount } from '../../places/normalize';
 
 const byCodeUnits = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 const hundredths = (degrees: number) => Math.round(degrees * 100);
@@ -36,6 +36,25 @@ export function digitColumn(values: readonly number[]): string {
     for (const n of values) column += digit(Math.floor(n / digitBase ** place) % digitBase);
   }
   return column;
+}
+
+/**
+ * The town text coded as the page stores it (see normalize.ts), with the
+ * marks and other characters its codes stand for.
+ */
+export function codedText(text: string): { coded: string; marks: string; wide: string } {
+  if (/[!#%&*+;<=>@^_{}~\x80-\x9f]/.test(text)) throw new Error('places: a town name holds a character the text codes with');
+  const decomposed = text.normalize('NFD');
+  const counts = new Map<string, number>();
+  for (const c of decomposed.match(/[^\x00-\xff]/gu) ?? []) counts.set(c, (counts.get(c) ?? 0) + 1);
+  const byUse = [...counts.keys()].sort((a, b) => counts.get(b)! - counts.get(a)! || byCodeUnits(a, b));
+  const marks = byUse.filter((c) => /^\p{M}$/u.test(c)).slice(0, markCodes.length);
+  const wide = byUse.filter((c) => !marks.includes(c));
+  if (wide.length > wideCodeCount || wide.some((c) => c.length > 1)) throw new Error('places: the town text holds too many characters past Latin-1 to code');
+  const coded = decomposed.replace(/[^\x00-\xff]/gu, (c) =>
+    marks.includes(c) ? markCodes[marks.indexOf(c)] : String.fromCharCode(firstWideCode + wide.indexOf(c)),
+  );
+  return { coded, marks: marks.join(''), wide: wide.join('') };
 }
 
 /** Whether the tables number their countries and zones in order of first use, as reading them back does. */
@@ -134,14 +153,11 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
   // The stretches where the reading's sort errs are written out.
   const lines = stored.map((i) => line(rows[i]));
   const text = lines.join('\n');
-  if (text.includes(wideStandIn)) throw new Error('places: a town name holds the stand-in character');
-  const townsWide = text.replace(/[\x00-\xff]+/g, '');
-  const keys = normalizePieces(text.replace(/[^\x00-\xff]/g, wideStandIn), townsWide).split('\n');
+  const keys = normalizePieces(text).split('\n');
   // A standing town's name is the shared one.
-  const towns = stored
-    .map((i, s) => (standing.has(i) ? lines[s].slice(rows[i].name.length) : lines[s]))
-    .join('\n')
-    .replace(/[^\x00-\xff]/g, wideStandIn);
+  const { coded: towns, marks, wide } = codedText(
+    stored.map((i, s) => (standing.has(i) ? lines[s].slice(rows[i].name.length) : lines[s])).join('\n'),
+  );
   const sorted = catalogueOrder(Int32Array.from(population), keys, []);
   const storedAt = new Map(stored.map((i, s) => [i, s]));
   const orderFixes: number[][] = [];
@@ -157,7 +173,8 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
   // The texts first, then the numbers: of the orders tried, Brotli packs this one smallest.
   const layout: CatalogueLayout = {
     towns,
-    townsWide,
+    marks,
+    wide,
     placeRegions: placeKeys.map((key) => key.slice(key.indexOf('|') + 1)).join('\n'),
     countryNames: ownCountries.join('\n'),
     countryPlaces: digitColumn(placesOf.map((places) => places.length)),
