@@ -1,7 +1,7 @@
 import { describe, expect, test, vi } from 'vitest';
 import { deriveCatalogue, loadSources } from '../tools/places/derive';
 import { digitColumn, layCatalogue } from '../tools/places/layout';
-import { catalogueTables } from './catalogue';
+import { catalogueTables } from './catalogue-tables';
 import { readCatalogue, readDigits, sharedNames, standingTowns, tablesOf, type CatalogueRow, type CatalogueTables, type SharedNames } from './catalogue-layout';
 
 // Whole-catalogue checks take a few seconds on a busy machine.

@@ -2,7 +2,8 @@ import { describe, expect, test, vi } from 'vitest';
 import type { Town } from '../model/records';
 import { asSunsetPlace } from '../keeping/checks';
 import * as data from './catalogue-data';
-import { allTowns, buildSearchIndex, catalogueTables, normalize, normalizePieces, searchTowns } from './catalogue';
+import { allTowns, buildSearchIndex, normalize, normalizePieces, searchTowns } from './catalogue';
+import { catalogueTables } from './catalogue-tables';
 import { uncoded, withoutMarkCodes } from './normalize';
 import { unknownZones } from './testing/zones';
 

@@ -19,7 +19,7 @@ import {
   wide,
   zoneColumn,
 } from './catalogue-data';
-import { readCatalogue, sharedNames, tablesOf, type CatalogueColumns, type CatalogueTables } from './catalogue-layout';
+import { readCatalogue, sharedNames, type CatalogueColumns } from './catalogue-layout';
 import { normalize } from './normalize';
 // The zone guess table is in the main page already: the catalogue takes its
 // zone and country names from there rather than carry them twice.
@@ -30,7 +30,8 @@ export { normalize, normalizePieces } from './normalize';
 
 let columns: CatalogueColumns | undefined;
 
-function decode(): CatalogueColumns {
+/** The catalogue read back, on first use. */
+export function catalogueColumns(): CatalogueColumns {
   // The texts named one by one: a namespace object would cost the chunk a helper.
   columns ??= readCatalogue(
     {
@@ -54,14 +55,6 @@ function decode(): CatalogueColumns {
   return columns;
 }
 
-let tables: CatalogueTables | undefined;
-
-/** The catalogue's three tables, as rows; for checks and tools rather than the page. */
-export function catalogueTables(): CatalogueTables {
-  tables ??= tablesOf(decode());
-  return tables;
-}
-
 // ---------------------------------------------------------------------------
 // Towns
 
@@ -71,7 +64,7 @@ const towns: Town[] = [];
 function townAt(i: number): Town {
   let town = towns[i];
   if (!town) {
-    const c = decode();
+    const c = catalogueColumns();
     const s = c.order[i];
     const line = c.line(s);
     const bar = line.indexOf('|');
@@ -91,7 +84,7 @@ function townAt(i: number): Town {
 
 /** Every town, in catalogue order (population, largest first). */
 export function allTowns(): Town[] {
-  const count = decode().order.length;
+  const count = catalogueColumns().order.length;
   const all = new Array<Town>(count);
   for (let i = 0; i < count; i++) all[i] = townAt(i);
   return all;
@@ -119,7 +112,7 @@ let searchIndex: SearchIndex | undefined;
 /** Normalises every name, alternate name and place text once; kept for the life of the page. */
 export function buildSearchIndex(): SearchIndex {
   if (searchIndex) return searchIndex;
-  const c = decode();
+  const c = catalogueColumns();
   searchIndex = { order: c.order, lines: c.normalLines, place: c.place, placeTexts: c.normalPlaces };
   return searchIndex;
 }

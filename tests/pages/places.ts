@@ -17,7 +17,7 @@ Object.assign(window, {
     guess: (zone: string) => guessTown(zone),
     /** The catalogue's tables and every town as this engine reads them, as JSON. */
     read: () =>
-      import('../../places/catalogue').then(({ catalogueTables, allTowns }) =>
+      Promise.all([import('../../places/catalogue-tables'), import('../../places/catalogue')]).then(([{ catalogueTables }, { allTowns }]) =>
         JSON.stringify({ tables: catalogueTables(), towns: allTowns() }),
       ),
   },

@@ -170,12 +170,12 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
   }
 
   const json = (values: unknown) => JSON.stringify(values);
-  // The texts first, then the numbers: of the orders tried, Brotli packs this one smallest.
+  // The texts first, regions before towns, then the numbers: of the orders tried, Brotli packs this one smallest.
   const layout: CatalogueLayout = {
+    placeRegions: placeKeys.map((key) => key.slice(key.indexOf('|') + 1)).join('\n'),
     towns,
     marks,
     wide,
-    placeRegions: placeKeys.map((key) => key.slice(key.indexOf('|') + 1)).join('\n'),
     countryNames: ownCountries.join('\n'),
     countryPlaces: digitColumn(placesOf.map((places) => places.length)),
     countryZoneCounts: digitColumn(countryZones.map((list) => list.length)),

@@ -1,0 +1,12 @@
+// The catalogue as its three tables of rows, for checks and tools: the page
+// needs none of it, so it stays out of the catalogue's chunk.
+
+import { catalogueColumns } from './catalogue';
+import { tablesOf, type CatalogueTables } from './catalogue-layout';
+
+let tables: CatalogueTables | undefined;
+
+export function catalogueTables(): CatalogueTables {
+  tables ??= tablesOf(catalogueColumns());
+  return tables;
+}
