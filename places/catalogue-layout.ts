@@ -314,26 +314,13 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     }
   }
 
-  // The standing towns' names put in front of their lines.
-  let townsText = layout.towns;
-  if (standing.length > 0) {
-    const text = townsText;
-    const pieces: string[] = [];
-    let from = 0;
-    for (let s = 0, at = 0, next = 0; next < standing.length; s++) {
-      if (s === standing[next]) {
-        pieces.push(text.slice(from, at), shared.towns[sharedZone[s]].name);
-        from = at;
-        next++;
-      }
-      at = text.indexOf('\n', at) + 1;
-    }
-    pieces.push(text.slice(from));
-    townsText = pieces.join('');
-  }
-
-  // The whole text is normalised in one pass, not line by line.
-  const normalLines = normalizePieces(withoutMarkCodes(townsText), layout.wide).split('\n');
+  // The whole text is normalised in one pass, not line by line; the
+  // standing towns' names, normalised together, go in front of their lines.
+  const normalLines = normalizePieces(withoutMarkCodes(layout.towns), layout.wide).split('\n');
+  const standingNames = standing.map((s) => shared.towns[sharedZone[s]].name);
+  normalizePieces(standingNames.join('\n'))
+    .split('\n')
+    .forEach((name, k) => (normalLines[standing[k]] = name + normalLines[standing[k]]));
   const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
 
   // The tables number countries and zones in order of first use.
@@ -367,8 +354,8 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   // into lines on first use, and a line's codes put back when it is asked for.
   let lines: string[] | undefined;
   const line = (stored: number): string => {
-    lines ??= townsText.split('\n');
-    const text = lines[stored];
+    lines ??= layout.towns.split('\n');
+    const text = stands[stored] ? shared.towns[sharedZone[stored]].name + lines[stored] : lines[stored];
     return holdsCode(text) ? uncoded(text, layout.marks, layout.wide) : text;
   };
 
