@@ -49,7 +49,8 @@ describe('the layout', () => {
         row('Mud Town', { region: 'Swamp', country: 1, lat: -90, lon: 0.01, zone: 1, population: 40 }),
         // Equal populations: the collation puts a space, accents and case after
         // what the normalised names alone would order otherwise.
-        row('San Juan', { region: 'North', lat: 10, lon: 10, population: 7 }),
+        // Alternates that hold the name hold a placeholder, filled on reading.
+        row('San Juan', { alternates: 'Ciudad de San Juan|San Juan City|Ciudad de San Juan de San Juan', region: 'North', lat: 10, lon: 10, population: 7 }),
         row('Sanaa', { region: 'North', lat: 9.99, lon: 10, population: 7 }),
         row('Al Khums', { region: 'South', lat: 1, lon: -1, population: 0 }),
         row('Al-Khums', { region: 'South', lat: 1, lon: -1.01, population: 0 }),
@@ -81,6 +82,7 @@ describe('the layout', () => {
     // Some of the order is written out rather than sorted.
     expect(layCatalogue(tables, shared).orderFixes).not.toBe('[]');
     expect(layCatalogue(tables, shared).wide).not.toBe('');
+    expect(layCatalogue(tables, shared).towns).toContain('Ciudad de $|$ City|Ciudad de $ de San Juan');
     expect(readBack(tables, shared)).toEqual(tables);
   });
 
@@ -92,6 +94,11 @@ describe('the layout', () => {
     };
     const shared = { zones: ['Europe/Vienna'], towns: [{ name: 'Strelsau', lat: 0, lon: 0 }], countries: [] };
     expect(() => layCatalogue(tables, shared)).toThrow(/Strelsau/);
+  });
+
+  test('refuses a town text holding the placeholder', () => {
+    const tables: CatalogueTables = { countries: ['Ruritania'], zones: ['Europe/Vienna'], rows: [row('Strelsau', { alternates: 'Strel$au' })] };
+    expect(() => layCatalogue(tables, { zones: tables.zones, towns: [{ name: 'Strelsau', lat: 0, lon: 0 }], countries: [] })).toThrow(/\$/);
   });
 
   test('refuses tables whose countries or zones are not numbered in order of first use', () => {

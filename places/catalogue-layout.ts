@@ -30,6 +30,9 @@
 //   the few other characters past Latin-1 one-byte codes too (see
 //   normalize.ts): an accented name packs beside its plain spelling, and the
 //   engine holds the text one byte a character and lower-cases it quickly.
+// - An alternate name that holds the town's name holds "$" in its place
+//   ("$ City", "Ciudad de $"); the search index normalises those few lines
+//   again once the placeholder is filled.
 // - The catalogue order is not written: it is the falling population, then
 //   the root collation order of the names. Reading sorts by population and,
 //   among towns of one population, by the normalised line (name first),
@@ -76,16 +79,16 @@ export type SharedTown = { readonly name: string; readonly lat: number; readonly
 export function sharedNames(zoneGuessTable: string): SharedNames {
   const zones: string[] = [];
   const towns: SharedTown[] = [];
-  const countries: string[] = [];
+  const countries = new Set<string>();
   for (const line of zoneGuessTable.split('\n')) {
     // An older name's line has no bar; a zone no town is filed under has no country.
     const [zone, name, country, lat, lon] = line.split('|');
     if (!country) continue;
     zones.push(zone);
     towns.push({ name, lat: Math.round(Number(lat) * 100), lon: Math.round(Number(lon) * 100) });
-    if (!countries.includes(country)) countries.push(country);
+    countries.add(country);
   }
-  return { zones, towns, countries };
+  return { zones, towns, countries: [...countries] };
 }
 
 /**
@@ -212,6 +215,15 @@ export type CatalogueColumns = {
   readonly population: Int32Array;
 };
 
+/** What an alternate name holds in place of the town's name. */
+export const namePlaceholder = '$';
+
+/** A stored line (name, then alternates after bars) with the name put in place of each placeholder. */
+export function withName(line: string): string {
+  const bar = line.indexOf('|');
+  return bar < 0 ? line : line.slice(0, bar + 1) + line.slice(bar + 1).replaceAll(namePlaceholder, line.slice(0, bar));
+}
+
 /** The name without its accents: what an empty alternate stands for. */
 export const withoutMarks = (name: string): string => name.normalize('NFD').replace(/\p{M}+/gu, '');
 
@@ -316,7 +328,26 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
 
   // The whole text is normalised in one pass, not line by line; the
   // standing towns' names, normalised together, go in front of their lines.
-  const normalLines = normalizePieces(withoutMarkCodes(layout.towns), layout.wide).split('\n');
+  const text = layout.towns;
+  const normalLines = normalizePieces(withoutMarkCodes(text), layout.wide).split('\n');
+  // The lines holding a placeholder, found from where it stands, normalised again filled.
+  const filled: number[] = [];
+  const filledLines: string[] = [];
+  for (let at = text.indexOf(namePlaceholder), s = 0, start = 0; at >= 0; at = text.indexOf(namePlaceholder, start)) {
+    let end = text.indexOf('\n', start);
+    while (end >= 0 && end < at) {
+      s++;
+      start = end + 1;
+      end = text.indexOf('\n', start);
+    }
+    if (end < 0) end = text.length;
+    filled.push(s);
+    filledLines.push(withName(text.slice(start, end)));
+    start = end;
+  }
+  normalizePieces(withoutMarkCodes(filledLines.join('\n')), layout.wide)
+    .split('\n')
+    .forEach((line, k) => (normalLines[filled[k]] = line));
   const standingNames = standing.map((s) => shared.towns[sharedZone[s]].name);
   normalizePieces(standingNames.join('\n'))
     .split('\n')
@@ -355,7 +386,8 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   let lines: string[] | undefined;
   const line = (stored: number): string => {
     lines ??= layout.towns.split('\n');
-    const text = stands[stored] ? shared.towns[sharedZone[stored]].name + lines[stored] : lines[stored];
+    const raw = lines[stored];
+    const text = stands[stored] ? shared.towns[sharedZone[stored]].name + raw : raw.includes(namePlaceholder) ? withName(raw) : raw;
     return holdsCode(text) ? uncoded(text, layout.marks, layout.wide) : text;
   };
 

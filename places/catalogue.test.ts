@@ -3,6 +3,7 @@ import type { Town } from '../model/records';
 import { asSunsetPlace } from '../keeping/checks';
 import * as data from './catalogue-data';
 import { allTowns, buildSearchIndex, normalize, normalizePieces, searchTowns } from './catalogue';
+import { withoutMarks } from './catalogue-layout';
 import { catalogueTables } from './catalogue-tables';
 import { uncoded, withoutMarkCodes } from './normalize';
 import { unknownZones } from './testing/zones';
@@ -179,6 +180,17 @@ describe('searchTowns', () => {
     searchTowns('a');
     expect(buildSearchIndex()).toBe(buildSearchIndex());
     expect(buildSearchIndex().lines).toHaveLength(7342);
+  });
+
+  test("indexes each town's name and alternate names, normalised, an alternate that is the plain name left empty", () => {
+    const { order, lines } = buildSearchIndex();
+    const differing = rows.flatMap((r, i) => {
+      const plain = withoutMarks(r.name);
+      const pieces = [r.name, ...(r.alternates === '' ? [] : r.alternates.split('|').map((a) => (a === plain ? '' : a)))];
+      const expected = pieces.map(normalize).join('|');
+      return lines[order[i]] === expected ? [] : [[r.name, lines[order[i]], expected]];
+    });
+    expect(differing).toEqual([]);
   });
 });
 

@@ -5,6 +5,7 @@ import {
   catalogueOrder,
   digitBase,
   firstDigit,
+  namePlaceholder,
   readCatalogue,
   southPole,
   standingTowns,
@@ -55,6 +56,13 @@ export function codedText(text: string): { coded: string; marks: string; wide: s
     marks.includes(c) ? markCodes[marks.indexOf(c)] : String.fromCharCode(firstWideCode + wide.indexOf(c)),
   );
   return { coded, marks: marks.join(''), wide: wide.join('') };
+}
+
+/** A coded line whose alternates holding its name (of three characters or more) hold the placeholder instead. */
+function withPlaceholders(line: string): string {
+  const [name, ...alternates] = line.split('|');
+  if (name.length < 3) return line;
+  return [name, ...alternates.map((a) => (a !== name && a.includes(name) ? a.replace(name, namePlaceholder) : a))].join('|');
 }
 
 /** Whether the tables number their countries and zones in order of first use, as reading them back does. */
@@ -155,9 +163,16 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
   const text = lines.join('\n');
   const keys = normalizePieces(text).split('\n');
   // A standing town's name is the shared one.
-  const { coded: towns, marks, wide } = codedText(
+  if (text.includes(namePlaceholder)) throw new Error(`places: a town name holds ${namePlaceholder}`);
+  const { coded, marks, wide } = codedText(
     stored.map((i, s) => (standing.has(i) ? lines[s].slice(rows[i].name.length) : lines[s])).join('\n'),
   );
+  // An alternate that holds the name holds the placeholder instead (not in a
+  // standing town's line, which has no name to fill it with).
+  const towns = coded
+    .split('\n')
+    .map((line, s) => (standing.has(stored[s]) ? line : withPlaceholders(line)))
+    .join('\n');
   const sorted = catalogueOrder(Int32Array.from(population), keys, []);
   const storedAt = new Map(stored.map((i, s) => [i, s]));
   const orderFixes: number[][] = [];
