@@ -129,7 +129,7 @@ export type CatalogueLayout = {
   /** Digit columns, by country: how many places and how many zones it has. */
   readonly countryPlaces: string;
   readonly countryZoneCounts: string;
-  /** Digit column: each country's zones in turn. */
+  /** Digit column: each country's zones in turn, each the zigzagged step from the zone before. */
   readonly countryZones: string;
   /** Each place's region, "\n"-joined, in place order. */
   readonly placeRegions: string;
@@ -273,7 +273,9 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   const listed = [...shared.countries, ...(layout.countryNames === '' ? [] : layout.countryNames.split('\n'))];
   const countryPlaces = readDigits(layout.countryPlaces, listed.length);
   const countryZoneCounts = readDigits(layout.countryZoneCounts, listed.length);
+  // Each zone steps from the one before: the zone guess table lists a country's zones together.
   const countryZones = readDigits(layout.countryZones, sum(countryZoneCounts));
+  for (let k = 0, zone = 0; k < countryZones.length; k++) countryZones[k] = zone += unzigzag(countryZones[k]);
   const placeTowns = readDigits(layout.placeTowns, sum(countryPlaces));
   const count = sum(placeTowns);
   const population = readDigits(layout.population, count);

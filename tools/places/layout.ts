@@ -130,7 +130,13 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
 
   const latSteps: number[] = [];
   const lonSteps: number[] = [];
+  // Each country's zones in the zone guess table's order.
   const countryZones = listed.map((): number[] => []);
+  for (const i of stored) {
+    const list = countryZones[listedOf[rows[i].country]];
+    if (!list.includes(sharedZoneOf[rows[i].zone])) list.push(sharedZoneOf[rows[i].zone]);
+  }
+  for (const list of countryZones) list.sort((a, b) => a - b);
   const zoneColumn: number[] = [];
   for (const [country, places] of placesOf.entries()) {
     let first = [southPole, 0];
@@ -146,9 +152,7 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
         if (k === 0) first = here;
         before = here;
         const zone = sharedZoneOf[rows[i].zone];
-        const list = countryZones[country];
-        if (!list.includes(zone)) list.push(zone);
-        const position = list.indexOf(zone);
+        const position = countryZones[country].indexOf(zone);
         zoneColumn.push(k === 0 ? position : rows[i].zone === rows[towns[k - 1]].zone ? 0 : position + 1);
       }
     }
@@ -194,7 +198,7 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
     countryNames: ownCountries.join('\n'),
     countryPlaces: digitColumn(placesOf.map((places) => places.length)),
     countryZoneCounts: digitColumn(countryZones.map((list) => list.length)),
-    countryZones: digitColumn(countryZones.flat()),
+    countryZones: digitColumn(countryZones.flat().map((zone, k, all) => zigzag(zone - (k > 0 ? all[k - 1] : 0)))),
     placeTowns: digitColumn(placeKeys.map((key) => townsOf.get(key)!.length)),
     population: digitColumn(population),
     zoneColumn: digitColumn(zoneColumn),
