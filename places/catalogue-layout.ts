@@ -12,9 +12,8 @@
 //   from the first town of the place before it in the same country, and a
 //   country's first town from latitude -90 and longitude 0. So every
 //   latitude step is zero or more; longitude steps are zigzagged.
-// - Zones: each country's zones once; a place's first town gives the
-//   position of its zone in its country's list, the towns after it mostly
-//   just that they share the zone of the town before.
+// - Zones: each country's zones once, and for the towns of a country with
+//   more than one, the position of the town's zone in its country's list.
 // - Zone names, and most country names, are those of the zone guess table,
 //   which the page holds anyway: only the other countries are written. Both
 //   tables number them in order of first use, found again on reading.
@@ -147,11 +146,7 @@ export type CatalogueLayout = {
   readonly wide: string;
   /** Digit columns, per town in stored order: population in thousands. */
   readonly population: string;
-  /**
-   * For a place's first town, the position of its zone in its country's
-   * list; for the others, 0 for the zone of the town before, else that
-   * position plus one.
-   */
+  /** For each town of a country with more than one zone, the position of its zone in its country's list. */
   readonly zoneColumn: string;
   /** Latitude steps, and zigzagged longitude steps, in hundredths of a degree; none for a standing town. */
   readonly latSteps: string;
@@ -279,18 +274,22 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   const placeTowns = readDigits(layout.placeTowns, sum(countryPlaces));
   const count = sum(placeTowns);
   const population = readDigits(layout.population, count);
-  const zoneColumn = readDigits(layout.zoneColumn, count);
+  let zonedTowns = 0;
+  for (let country = 0, p = 0; country < listed.length; country++) {
+    for (const end = p + countryPlaces[country]; p < end; p++) if (countryZoneCounts[country] > 1) zonedTowns += placeTowns[p];
+  }
+  const zoneColumn = readDigits(layout.zoneColumn, zonedTowns);
 
   const place = new Uint16Array(count);
   const sharedZone = new Uint16Array(count);
   const listedCountry = new Uint8Array(placeTowns.length);
-  for (let country = 0, p = 0, s = 0, zonesAt = 0; country < listed.length; country++) {
+  for (let country = 0, p = 0, s = 0, zonesAt = 0, zoned = 0; country < listed.length; country++) {
+    const several = countryZoneCounts[country] > 1;
     for (const end = p + countryPlaces[country]; p < end; p++) {
       listedCountry[p] = country;
       for (let k = 0; k < placeTowns[p]; k++, s++) {
         place[s] = p;
-        const z = zoneColumn[s];
-        sharedZone[s] = k === 0 ? countryZones[zonesAt + z] : z === 0 ? sharedZone[s - 1] : countryZones[zonesAt + z - 1];
+        sharedZone[s] = countryZones[several ? zonesAt + zoneColumn[zoned++] : zonesAt];
       }
     }
     zonesAt += countryZoneCounts[country];

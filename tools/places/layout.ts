@@ -153,7 +153,7 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
         before = here;
         const zone = sharedZoneOf[rows[i].zone];
         const position = countryZones[country].indexOf(zone);
-        zoneColumn.push(k === 0 ? position : rows[i].zone === rows[towns[k - 1]].zone ? 0 : position + 1);
+        if (countryZones[country].length > 1) zoneColumn.push(position);
       }
     }
   }
