@@ -2,7 +2,7 @@ import { describe, expect, test, vi } from 'vitest';
 import { deriveCatalogue, loadSources } from '../tools/places/derive';
 import { digitColumn, layCatalogue } from '../tools/places/layout';
 import { catalogueTables } from './catalogue-tables';
-import { readCatalogue, readDigits, sharedNames, standingTowns, tablesOf, type CatalogueRow, type CatalogueTables, type SharedNames } from './catalogue-layout';
+import { readCatalogue, readDigits, sharedNames, sharedPosition, standingTowns, tablesOf, type CatalogueRow, type CatalogueTables, type SharedNames } from './catalogue-layout';
 
 // Whole-catalogue checks take a few seconds on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -76,7 +76,8 @@ describe('the layout', () => {
     );
     expect(shared.zones).toEqual(['Asia/Tokyo', 'Europe/Kyiv', 'Europe/Prague', 'Europe/Vienna']);
     expect(shared.countries).toEqual(['Elbonia', 'Ukraine', 'Ruritania']);
-    expect(shared.towns[3]).toEqual({ name: 'Strelsau', lat: -4550, lon: 17938 });
+    expect(shared.towns[3].name).toBe('Strelsau');
+    expect(sharedPosition(shared.towns[3])).toEqual([-4550, 17938]);
     const layout = layCatalogue({ ...tables, countries: [...tables.countries, 'Nowhere'], rows: [...tables.rows, row('Nil', { country: 2, zone: 1 })] }, shared);
     expect(layout.countryNames).toBe('Nowhere');
     // Some of the order is written out rather than sorted.
@@ -92,13 +93,13 @@ describe('the layout', () => {
       zones: ['Europe/Vienna'],
       rows: [row('Strelsau', { alternates: 'Strelsaw|--' })],
     };
-    const shared = { zones: ['Europe/Vienna'], towns: [{ name: 'Strelsau', lat: 0, lon: 0 }], countries: [] };
+    const shared = { zones: ['Europe/Vienna'], towns: [{ name: 'Strelsau', position: '0|0' }], countries: [] };
     expect(() => layCatalogue(tables, shared)).toThrow(/Strelsau/);
   });
 
   test('refuses a town text holding the placeholder', () => {
     const tables: CatalogueTables = { countries: ['Ruritania'], zones: ['Europe/Vienna'], rows: [row('Strelsau', { alternates: 'Strel$au' })] };
-    expect(() => layCatalogue(tables, { zones: tables.zones, towns: [{ name: 'Strelsau', lat: 0, lon: 0 }], countries: [] })).toThrow(/\$/);
+    expect(() => layCatalogue(tables, { zones: tables.zones, towns: [{ name: 'Strelsau', position: '0|0' }], countries: [] })).toThrow(/\$/);
   });
 
   test('refuses tables whose countries or zones are not numbered in order of first use', () => {
@@ -117,12 +118,12 @@ describe('the layout', () => {
 
   test("refuses a zone guess table whose town for a zone is not the zone's most populous", () => {
     const tables: CatalogueTables = { countries: ['Ruritania'], zones: ['Europe/Vienna'], rows: [row('Strelsau', { population: 9 })] };
-    const shared = { zones: ['Europe/Vienna'], towns: [{ name: 'Zenda', lat: 0, lon: 0 }], countries: [] };
+    const shared = { zones: ['Europe/Vienna'], towns: [{ name: 'Zenda', position: '0|0' }], countries: [] };
     expect(() => layCatalogue(tables, shared)).toThrow(/Europe\/Vienna is not Strelsau/);
   });
 
   test("a zone's most populous town stands for it, unless another has as many people or its name is past Latin-1", () => {
-    const town = (name: string) => ({ name, lat: 0, lon: 0 });
+    const town = (name: string) => ({ name, position: '0|0' });
     const shared = { zones: ['A', 'B', 'C', 'D'], towns: [town('Zénda'), town('Tarlenheim'), town('Łódź'), town('None')], countries: [] };
     // Stored towns: zone A's 9 people stand out; B's two 5s tie; C's name is past Latin-1; D has no town.
     const population = Int32Array.from([1, 9, 5, 5, 4, 7]);

@@ -30,8 +30,7 @@
 //   normalize.ts): an accented name packs beside its plain spelling, and the
 //   engine holds the text one byte a character and lower-cases it quickly.
 // - An alternate name that holds the town's name holds "$" in its place
-//   ("$ City", "Ciudad de $"); the search index normalises those few lines
-//   again once the placeholder is filled.
+//   ("$ City", "Ciudad de $"), filled after the text is normalised.
 // - The catalogue order is not written: it is the falling population, then
 //   the root collation order of the names. Reading sorts by population and,
 //   among towns of one population, by the normalised line (name first),
@@ -72,20 +71,37 @@ export type SharedNames = {
   readonly countries: readonly string[];
 };
 
-export type SharedTown = { readonly name: string; readonly lat: number; readonly lon: number };
+export type SharedTown = {
+  readonly name: string;
+  /** Its latitude and longitude in degrees, as the table writes them ("lat|lon"). */
+  readonly position: string;
+};
+
+/** A shared town's latitude and longitude in hundredths of a degree. */
+export function sharedPosition(town: SharedTown): [number, number] {
+  const bar = town.position.indexOf('|');
+  return [Math.round(Number(town.position.slice(0, bar)) * 100), Math.round(Number(town.position.slice(bar + 1)) * 100)];
+}
 
 /** The shared names of a zone guess table: its entries with a country, in table order. */
 export function sharedNames(zoneGuessTable: string): SharedNames {
   const zones: string[] = [];
   const towns: SharedTown[] = [];
   const countries = new Set<string>();
-  for (const line of zoneGuessTable.split('\n')) {
-    // An older name's line has no bar; a zone no town is filed under has no country.
-    const [zone, name, country, lat, lon] = line.split('|');
-    if (!country) continue;
-    zones.push(zone);
-    towns.push({ name, lat: Math.round(Number(lat) * 100), lon: Math.round(Number(lon) * 100) });
-    countries.add(country);
+  // Read with indexOf rather than split: this runs once, cold, on the first search.
+  for (let start = 0; start < zoneGuessTable.length; ) {
+    let end = zoneGuessTable.indexOf('\n', start);
+    if (end < 0) end = zoneGuessTable.length;
+    // "zone|town|country|lat|lon"; an older name's line has no bar, a zone no town is filed under no country.
+    const zoneEnd = zoneGuessTable.indexOf('|', start);
+    const nameEnd = zoneEnd < 0 || zoneEnd > end ? -1 : zoneGuessTable.indexOf('|', zoneEnd + 1);
+    const countryEnd = nameEnd < 0 ? -1 : zoneGuessTable.indexOf('|', nameEnd + 1);
+    if (countryEnd > nameEnd + 1) {
+      zones.push(zoneGuessTable.slice(start, zoneEnd));
+      towns.push({ name: zoneGuessTable.slice(zoneEnd + 1, nameEnd), position: zoneGuessTable.slice(countryEnd + 1, end) });
+      countries.add(zoneGuessTable.slice(nameEnd + 1, countryEnd));
+    }
+    start = end + 1;
   }
   return { zones, towns, countries: [...countries] };
 }
@@ -203,9 +219,8 @@ export type CatalogueColumns = {
    */
   readonly normalLines: readonly string[];
   readonly place: Uint16Array;
-  /** Hundredths of a degree. */
-  readonly lat: Int16Array;
-  readonly lon: Int16Array;
+  /** Where the towns lie, read on first use. */
+  readonly positions: () => Positions;
   readonly zone: Uint16Array;
   readonly population: Int32Array;
 };
@@ -218,6 +233,13 @@ export function withName(line: string): string {
   const bar = line.indexOf('|');
   return bar < 0 ? line : line.slice(0, bar + 1) + line.slice(bar + 1).replaceAll(namePlaceholder, line.slice(0, bar));
 }
+
+/** Normalised lines (normalizePieces keeps the placeholder) with the normalised name put in place of each placeholder. */
+export const withNormalName = (lines: string): string =>
+  lines.replace(/^([^|\n]*)(\|[^\n]*\$[^\n]*)$/gm, (_, name: string, alternates: string) => name + alternates.replaceAll(namePlaceholder, name));
+
+/** Latitudes and longitudes by stored position, in hundredths of a degree. */
+export type Positions = { readonly lat: Int16Array; readonly lon: Int16Array };
 
 /** The name without its accents: what an empty alternate stands for. */
 export const withoutMarks = (name: string): string => name.normalize('NFD').replace(/\p{M}+/gu, '');
@@ -298,57 +320,45 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   const standing = standingTowns(population, sharedZone, shared);
   const stands = new Uint8Array(count);
   for (const s of standing) stands[s] = 1;
-  const latSteps = readDigits(layout.latSteps, count - standing.length);
-  const lonSteps = readDigits(layout.lonSteps, count - standing.length);
-  const lat = new Int16Array(count);
-  const lon = new Int16Array(count);
-  for (let country = 0, p = 0, s = 0, step = 0; country < listed.length; country++) {
-    let firstLat = southPole;
-    let firstLon = 0;
-    for (const end = p + countryPlaces[country]; p < end; p++) {
-      let latHere = firstLat;
-      let lonHere = firstLon;
-      for (let k = 0; k < placeTowns[p]; k++, s++) {
-        if (stands[s]) {
-          latHere = shared.towns[sharedZone[s]].lat;
-          lonHere = shared.towns[sharedZone[s]].lon;
-        } else {
-          latHere += latSteps[step];
-          lonHere += unzigzag(lonSteps[step]);
-          step++;
+  // Positions are read when the first town is given out: the search index needs none.
+  let positions: Positions | undefined;
+  const readPositions = (): Positions => {
+    if (positions) return positions;
+    const latSteps = readDigits(layout.latSteps, count - standing.length);
+    const lonSteps = readDigits(layout.lonSteps, count - standing.length);
+    const lat = new Int16Array(count);
+    const lon = new Int16Array(count);
+    for (let country = 0, p = 0, s = 0, step = 0; country < listed.length; country++) {
+      let firstLat = southPole;
+      let firstLon = 0;
+      for (const end = p + countryPlaces[country]; p < end; p++) {
+        let latHere = firstLat;
+        let lonHere = firstLon;
+        for (let k = 0; k < placeTowns[p]; k++, s++) {
+          if (stands[s]) {
+            [latHere, lonHere] = sharedPosition(shared.towns[sharedZone[s]]);
+          } else {
+            latHere += latSteps[step];
+            lonHere += unzigzag(lonSteps[step]);
+            step++;
+          }
+          if (k === 0) {
+            firstLat = latHere;
+            firstLon = lonHere;
+          }
+          lat[s] = latHere;
+          lon[s] = lonHere;
         }
-        if (k === 0) {
-          firstLat = latHere;
-          firstLon = lonHere;
-        }
-        lat[s] = latHere;
-        lon[s] = lonHere;
       }
     }
-  }
+    positions = { lat, lon };
+    return positions;
+  };
 
-  // The whole text is normalised in one pass, not line by line; the
-  // standing towns' names, normalised together, go in front of their lines.
-  const text = layout.towns;
-  const normalLines = normalizePieces(withoutMarkCodes(text), layout.wide).split('\n');
-  // The lines holding a placeholder, found from where it stands, normalised again filled.
-  const filled: number[] = [];
-  const filledLines: string[] = [];
-  for (let at = text.indexOf(namePlaceholder), s = 0, start = 0; at >= 0; at = text.indexOf(namePlaceholder, start)) {
-    let end = text.indexOf('\n', start);
-    while (end >= 0 && end < at) {
-      s++;
-      start = end + 1;
-      end = text.indexOf('\n', start);
-    }
-    if (end < 0) end = text.length;
-    filled.push(s);
-    filledLines.push(withName(text.slice(start, end)));
-    start = end;
-  }
-  normalizePieces(withoutMarkCodes(filledLines.join('\n')), layout.wide)
-    .split('\n')
-    .forEach((line, k) => (normalLines[filled[k]] = line));
+  // The whole text is normalised in one pass, not line by line, the
+  // placeholders filled after; the standing towns' names, normalised
+  // together, go in front of their lines.
+  const normalLines = withNormalName(normalizePieces(withoutMarkCodes(layout.towns), layout.wide)).split('\n');
   const standingNames = standing.map((s) => shared.towns[sharedZone[s]].name);
   normalizePieces(standingNames.join('\n'))
     .split('\n')
@@ -367,8 +377,10 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     const z = sharedZone[s];
     if (zoneAt[z] < 0) zoneAt[z] = zones.push(shared.zones[z]) - 1;
   }
-  const placeCountry = listedCountry.map((c) => countryAt[c]);
-  const zone = sharedZone.map((z) => zoneAt[z]);
+  const placeCountry = new Uint8Array(listedCountry.length);
+  for (let p = 0; p < placeCountry.length; p++) placeCountry[p] = countryAt[listedCountry[p]];
+  const zone = new Uint16Array(count);
+  for (let s = 0; s < count; s++) zone[s] = zoneAt[sharedZone[s]];
 
   let places: string[] | undefined;
   const normalPlaces = () => {
@@ -402,8 +414,7 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     line,
     normalLines,
     place,
-    lat,
-    lon,
+    positions: readPositions,
     zone,
     population,
   };
@@ -419,8 +430,8 @@ export function tablesOf(c: CatalogueColumns): CatalogueTables {
       alternates: alternates.map((alternate) => (alternate === '' ? plain : alternate)).join('|'),
       region: c.placeRegions[c.place[s]],
       country: c.placeCountry[c.place[s]],
-      lat: c.lat[s] / 100,
-      lon: c.lon[s] / 100,
+      lat: c.positions().lat[s] / 100,
+      lon: c.positions().lon[s] / 100,
       zone: c.zone[s],
       population: c.population[s],
     };

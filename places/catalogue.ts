@@ -73,8 +73,8 @@ function townAt(i: number): Town {
       name: bar < 0 ? line : line.slice(0, bar),
       region: c.placeRegions[place],
       country: c.countries[c.placeCountry[place]] ?? '',
-      lat: c.lat[s] / 100,
-      lon: c.lon[s] / 100,
+      lat: c.positions().lat[s] / 100,
+      lon: c.positions().lon[s] / 100,
       timeZone: c.zones[c.zone[s]] ?? 'UTC',
     });
     towns[i] = town;

@@ -12,12 +12,15 @@ export function normalize(text: string): string {
     .trim();
 }
 
-/** normalize()'s first four steps, for a run of characters outside ASCII. */
-function normalizeRun(run: string, cache: Map<string, string>): string {
-  // The same few accented letters come back thousands of times.
+/**
+ * normalize()'s first four steps, for a run of characters outside ASCII in
+ * which a wide code stands for its character in `wide`.
+ */
+function normalizeRun(run: string, wide: string, cache: Map<string, string>): string {
+  // The same few runs come back thousands of times.
   let normal = cache.get(run);
   if (normal === undefined) {
-    normal = run
+    normal = withWide(run, wide)
       .normalize('NFD')
       .replace(/\p{M}+/gu, '')
       .toLowerCase()
@@ -71,20 +74,22 @@ export function uncoded(text: string, marks: string, wide: string): string {
  * text first changes nothing: marks are skipped when the case of a letter
  * depends on its neighbours, and the separators are neither marks nor cased.
  * The characters a wide code stands for are lower-cased with their run,
- * after the marks are gone, as normalize() does.
+ * after the marks are gone, as normalize() does. A "$", which the stored
+ * town text puts where an alternate name holds the town's name, is kept as
+ * if it were a letter, to be filled with the normalised name (no other text
+ * the catalogue normalises holds one).
  * A test holds the result against normalize() for every piece of the catalogue.
  */
 export function normalizePieces(text: string, wide = ''): string {
   const cache = new Map<string, string>();
   const spaced = text
     .toLowerCase()
-    .replace(/[^\x00-\x7f]+/g, (run) =>
-      normalizeRun(withWide(run, wide), cache),
-    )
-    // What is left to clear is ASCII: runs of anything but a-z, 0-9 and the
-    // separators (and the spaces normalizeRun made) become one space. A
-    // single space, by far the most common run, is passed over as it stands.
-    .replace(/ *[^a-z0-9 \n|\x80-\uffff][^a-z0-9\n|\x80-\uffff]*| {2,}/g, ' ')
+    .replace(/[^\x00-\x7f]+/g, (run) => normalizeRun(run, wide, cache))
+    // What is left to clear is ASCII: runs of anything but a-z, 0-9, the
+    // separators and the placeholder (and the spaces normalizeRun made)
+    // become one space. A single space, by far the most common run, is
+    // passed over as it stands.
+    .replace(/ *[^a-z0-9 \n|$\x80-\uffff][^a-z0-9\n|$\x80-\uffff]*| {2,}/g, ' ')
     // Each piece loses the single space at either end (rare: one pass finds them).
     .replace(/ [\n|] ?|[\n|] /g, (edge) => edge.replaceAll(' ', ''));
   const start = spaced.startsWith(' ') ? 1 : 0;

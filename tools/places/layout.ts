@@ -6,7 +6,9 @@ import {
   digitBase,
   firstDigit,
   namePlaceholder,
+  withNormalName,
   readCatalogue,
+  sharedPosition,
   southPole,
   standingTowns,
   tablesOf,
@@ -16,7 +18,7 @@ import {
   type CatalogueTables,
   type SharedNames,
 } from '../../places/catalogue-layout';
-import { firstWideCode, markCodes, normalizePieces, wideCodeCount } from '../../places/normalize';
+import { firstWideCode, markCodes, normalizePieces, wideCodeCount, withoutMarkCodes } from '../../places/normalize';
 
 const byCodeUnits = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 const hundredths = (degrees: number) => Math.round(degrees * 100);
@@ -58,11 +60,17 @@ export function codedText(text: string): { coded: string; marks: string; wide: s
   return { coded, marks: marks.join(''), wide: wide.join('') };
 }
 
-/** A coded line whose alternates holding its name (of three characters or more) hold the placeholder instead. */
-function withPlaceholders(line: string): string {
+/**
+ * A coded line whose alternates holding its name (of three characters or
+ * more) hold the placeholder instead, where filling the normalised line
+ * gives what normalising the line gives.
+ */
+function withPlaceholders(line: string, wide: string): string {
   const [name, ...alternates] = line.split('|');
   if (name.length < 3) return line;
-  return [name, ...alternates.map((a) => (a !== name && a.includes(name) ? a.replace(name, namePlaceholder) : a))].join('|');
+  const held = [name, ...alternates.map((a) => (a !== name && a.includes(name) ? a.replace(name, namePlaceholder) : a))].join('|');
+  const normal = (text: string) => normalizePieces(withoutMarkCodes(text), wide);
+  return withNormalName(normal(held)) === normal(line) ? held : line;
 }
 
 /** Whether the tables number their countries and zones in order of first use, as reading them back does. */
@@ -123,7 +131,8 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
   );
   for (const i of standing) {
     const town = shared.towns[sharedZoneOf[rows[i].zone]];
-    if (town.name !== rows[i].name || town.lat !== hundredths(rows[i].lat) || town.lon !== hundredths(rows[i].lon)) {
+    const [lat, lon] = sharedPosition(town);
+    if (town.name !== rows[i].name || lat !== hundredths(rows[i].lat) || lon !== hundredths(rows[i].lon)) {
       throw new Error(`places: the zone guess table's town for ${zones[rows[i].zone]} is not ${rows[i].name}`);
     }
   }
@@ -175,7 +184,7 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
   // standing town's line, which has no name to fill it with).
   const towns = coded
     .split('\n')
-    .map((line, s) => (standing.has(stored[s]) ? line : withPlaceholders(line)))
+    .map((line, s) => (standing.has(stored[s]) ? line : withPlaceholders(line, wide)))
     .join('\n');
   const sorted = catalogueOrder(Int32Array.from(population), keys, []);
   const storedAt = new Map(stored.map((i, s) => [i, s]));
