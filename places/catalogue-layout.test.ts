@@ -147,7 +147,7 @@ describe('digit columns', () => {
   });
 
   test('a column that does not hold the count asked for is refused', () => {
-    expect(() => readDigits(digitColumn([1, 2, 3]), 2)).toThrow(/3 digits/);
+    expect(() => readDigits(digitColumn([1, 2, 3]), 2)).toThrow(/does not hold 2 numbers/);
   });
 
   test('refuses a number below zero or not whole', () => {

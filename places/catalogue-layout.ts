@@ -37,7 +37,7 @@
 //   which the search needs anyway and which nearly always agrees with the
 //   collation order; the few stretches where it does not are written out.
 
-import { holdsCode, normalizePieces, uncoded, withoutMarkCodes } from './normalize';
+import { normalizePieces, uncoded, withoutMarkCodes } from './normalize';
 
 /** One catalogue row; the row refers to its country and zone by index. */
 export type CatalogueRow = {
@@ -88,20 +88,13 @@ export function sharedNames(zoneGuessTable: string): SharedNames {
   const zones: string[] = [];
   const towns: SharedTown[] = [];
   const countries = new Set<string>();
-  // Read with indexOf rather than split: this runs once, cold, on the first search.
-  for (let start = 0; start < zoneGuessTable.length; ) {
-    let end = zoneGuessTable.indexOf('\n', start);
-    if (end < 0) end = zoneGuessTable.length;
+  for (const line of zoneGuessTable.split('\n')) {
     // "zone|town|country|lat|lon"; an older name's line has no bar, a zone no town is filed under no country.
-    const zoneEnd = zoneGuessTable.indexOf('|', start);
-    const nameEnd = zoneEnd < 0 || zoneEnd > end ? -1 : zoneGuessTable.indexOf('|', zoneEnd + 1);
-    const countryEnd = nameEnd < 0 ? -1 : zoneGuessTable.indexOf('|', nameEnd + 1);
-    if (countryEnd > nameEnd + 1) {
-      zones.push(zoneGuessTable.slice(start, zoneEnd));
-      towns.push({ name: zoneGuessTable.slice(zoneEnd + 1, nameEnd), position: zoneGuessTable.slice(countryEnd + 1, end) });
-      countries.add(zoneGuessTable.slice(nameEnd + 1, countryEnd));
-    }
-    start = end + 1;
+    const parts = line.split('|', 3);
+    if (!parts[2]) continue;
+    zones.push(parts[0]);
+    towns.push({ name: parts[1], position: line.slice(parts[0].length + parts[1].length + parts[2].length + 3) });
+    countries.add(parts[2]);
   }
   return { zones, towns, countries: [...countries] };
 }
@@ -185,7 +178,7 @@ export const southPole = -9000;
 export function readDigits(column: string, count: number): Int32Array {
   const values = new Int32Array(count);
   const width = count === 0 ? 0 : column.length / count;
-  if (width % 1 !== 0) throw new Error(`places: a column of ${column.length} digits does not hold ${count} numbers`);
+  if (width % 1 !== 0) throw new Error(`places: a digit column does not hold ${count} numbers`);
   for (let at = 0; at < column.length; ) {
     for (let i = 0; i < count; i++, at++) {
       const code = column.charCodeAt(at);
@@ -401,7 +394,7 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     lines ??= layout.towns.split('\n');
     const raw = lines[stored];
     const text = stands[stored] ? shared.towns[sharedZone[stored]].name + raw : raw.includes(namePlaceholder) ? withName(raw) : raw;
-    return holdsCode(text) ? uncoded(text, layout.marks, layout.wide) : text;
+    return uncoded(text, layout.marks, layout.wide);
   };
 
   return {

@@ -43,11 +43,6 @@ export const firstWideCode = 0x81;
 export const wideCodeCount = 0xa0 - firstWideCode;
 const anyMarkCode = /[!#%&*+;<=>@^_{}~]/g;
 const anyWideCode = /[\x81-\x9f]/g;
-const anyCode = /[!#%&*+;<=>@^_{}~\x81-\x9f]/;
-
-/** Whether a stored text holds any code. */
-export const holdsCode = (text: string): boolean => anyCode.test(text);
-
 /** The text with each wide code replaced by the character it stands for in `wide`. */
 export function withWide(text: string, wide: string): string {
   return wide === '' ? text : text.replace(anyWideCode, (code) => wide[code.charCodeAt(0) - firstWideCode]);
