@@ -1,8 +1,9 @@
 import { describe, expect, test, vi } from 'vitest';
 import { deriveCatalogue, loadSources } from '../tools/places/derive';
 import { digitColumn, layCatalogue } from '../tools/places/layout';
+import { tablesOf } from './catalogue-rows';
 import { catalogueTables } from './catalogue-tables';
-import { readCatalogue, readDigits, sharedNames, sharedPosition, standingTowns, tablesOf, type CatalogueRow, type CatalogueTables, type SharedNames } from './catalogue-layout';
+import { readCatalogue, readDigits, sharedNames, sharedPosition, standingTowns, type CatalogueRow, type CatalogueTables, type SharedNames } from './catalogue-layout';
 
 // Whole-catalogue checks take a few seconds on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });

@@ -234,9 +234,6 @@ export const withNormalName = (lines: string): string =>
 /** Latitudes and longitudes by stored position, in hundredths of a degree. */
 export type Positions = { readonly lat: Int16Array; readonly lon: Int16Array };
 
-/** The name without its accents: what an empty alternate stands for. */
-export const withoutMarks = (name: string): string => name.normalize('NFD').replace(/\p{M}+/gu, '');
-
 /**
  * Stored positions in catalogue order: falling population, then the sorting
  * key (each town's normalised line, by code units), then the stored
@@ -411,23 +408,4 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     zone,
     population,
   };
-}
-
-/** The columns as the catalogue's three tables. */
-export function tablesOf(c: CatalogueColumns): CatalogueTables {
-  const rows = Array.from(c.order, (s): CatalogueRow => {
-    const [name, ...alternates] = c.line(s).split('|');
-    const plain = withoutMarks(name);
-    return {
-      name,
-      alternates: alternates.map((alternate) => (alternate === '' ? plain : alternate)).join('|'),
-      region: c.placeRegions[c.place[s]],
-      country: c.placeCountry[c.place[s]],
-      lat: c.positions().lat[s] / 100,
-      lon: c.positions().lon[s] / 100,
-      zone: c.zone[s],
-      population: c.population[s],
-    };
-  });
-  return { countries: c.countries, zones: c.zones, rows };
 }

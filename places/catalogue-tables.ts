@@ -2,7 +2,8 @@
 // needs none of it, so it stays out of the catalogue's chunk.
 
 import { catalogueColumns } from './catalogue';
-import { tablesOf, type CatalogueTables } from './catalogue-layout';
+import type { CatalogueTables } from './catalogue-layout';
+import { tablesOf } from './catalogue-rows';
 
 let tables: CatalogueTables | undefined;
 

@@ -11,13 +11,12 @@ import {
   sharedPosition,
   southPole,
   standingTowns,
-  tablesOf,
-  withoutMarks,
   type CatalogueLayout,
   type CatalogueRow,
   type CatalogueTables,
   type SharedNames,
 } from '../../places/catalogue-layout';
+import { tablesOf, withoutMarks } from '../../places/catalogue-rows';
 import { firstWideCode, markCodes, normalizePieces, wideCodeCount, withoutMarkCodes } from '../../places/normalize';
 
 const byCodeUnits = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
