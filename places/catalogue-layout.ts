@@ -120,9 +120,9 @@ export function standingTowns(population: Int32Array, sharedZone: Uint16Array, s
     }
   }
   const standing: number[] = [];
-  most.forEach((s, z) => {
-    if (s >= 0 && !tied[z] && !/[^\x00-\x7f\xa0-\xff]/.test(shared.towns[z].name)) standing.push(s);
-  });
+  for (let z = 0; z < most.length; z++) {
+    if (most[z] >= 0 && !tied[z] && !/[^\x00-\x7f\xa0-\xff]/.test(shared.towns[z].name)) standing.push(most[z]);
+  }
   return standing.sort((a, b) => a - b);
 }
 
