@@ -42,6 +42,13 @@ export function readingAhead(store: Store): Store {
 }
 
 /**
+ * Performance marks of the page's start, for a profile or a benchmark: the
+ * program runs (every module of it evaluated); the page shell is on the page.
+ */
+export const PROGRAM_RUNS = 'page: program runs';
+export const SHELL_MOUNTED = 'page: shell mounted';
+
+/**
  * Starts the page: builds the services over the device's store and mounts the
  * page shell on the document's #app element. Runs once per page. `opening`:
  * the database, when the page's entry has already asked for it.
@@ -50,6 +57,7 @@ export function start(doc: Pick<Document, 'getElementById'> = document, opening?
   const target = doc.getElementById('app');
   // Nothing is opened or shown on a page that has nowhere to show it.
   if (!target) throw new Error('index.html has no #app element');
+  performance.mark(PROGRAM_RUNS);
 
   const zone = readDeviceZone();
   const store = readingAhead(openStore(undefined, { roseWorker, opening }));
@@ -78,4 +86,5 @@ export function start(doc: Pick<Document, 'getElementById'> = document, opening?
       onrefresh: (reload = true) => void update.refresh(reload),
     },
   });
+  performance.mark(SHELL_MOUNTED);
 }

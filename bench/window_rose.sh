@@ -2,9 +2,11 @@
 # The rose screen opening in the real window under Xvfb, over a saved garden
 # of 10,000 care events: from the page's start to the rose painted (on the
 # page, her picture there, and two animation frames after), beside its
-# target, with where the time went: the page's script running, the log's
-# rows read from the database, its care checked, the screen's reads
-# answered, her first judgement, the rose on the page and her picture.
+# target, with where the time went: the page's document arriving, its
+# first script running and asking for the database, the program running,
+# the page shell mounted, its first paint, the database open, the log's summary and rows read
+# from it, its care checked, the screen's reads answered, her first
+# judgement, the rose on the page and her picture.
 # A player's later starts find a summary of the log that an earlier visit
 # kept; the first start of each program after seeding keeps it, and is
 # reported on its own line (a first start of a version that keeps one).
@@ -39,7 +41,14 @@ const mark = (name) => performance.getEntriesByName(name)[0]?.startTime ?? null;
 const navigation = performance.getEntriesByType('navigation')[0];
 const { shown, picture, painted } = globalThis.roseOpening;
 return JSON.stringify({
-  script: navigation ? navigation.domContentLoadedEventStart : null,
+  document: navigation ? navigation.responseEnd : null,
+  firstScript: mark('page: first script runs'),
+  program: mark('page: program runs'),
+  mounted: mark('page: shell mounted'),
+  parsed: navigation ? navigation.domContentLoadedEventStart : null,
+  firstPaint: mark('first-contentful-paint'),
+  databaseOpen: mark('storage: database open'),
+  summaryRead: mark('storage: summary read'),
   rowsRead: mark('storage: log read'),
   careChecked: mark('storage: care checked'),
   readsDone: mark('rose: reads done'),
@@ -69,7 +78,14 @@ for _ in $(seq "$runs"); do
 done
 python3 "$here/support/window_report.py" "$work/times" "rose: a saved garden of $(python3 -c "print(f'{$care_events:,}')") care events" \
   "the page's start to the rose painted" "$target_ms" "$(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
-  "script=the page's script starts (its document parsed)" \
+  "document=the page's document arrived" \
+  "firstScript=its first script runs (scripts and style sheet arrived), asking for the database" \
+  "program=the program runs (its modules evaluated)" \
+  "mounted=the page shell mounted" \
+  "parsed=the document's scripts all run (DOMContentLoaded)" \
+  "firstPaint=the page's first paint (the heading, before the database answers)" \
+  "databaseOpen=the database open" \
+  "summaryRead=the log's kept summary read" \
   "rowsRead=the log's rows read from the database" \
   "careChecked=its care events checked" \
   "readsDone=the screen's reads answered" \

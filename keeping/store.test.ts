@@ -280,6 +280,18 @@ describe('the care log', () => {
       return { log: () => getAll.mock.calls.length, pastKeys: () => get.mock.calls.filter(([key]) => key === 'pastKeys').length };
     }
 
+    it('reads the past keys with it, which the rose screen asks for beside the log', async () => {
+      const { store, getAll } = await aheadStore();
+      const reads = countReads(getAll);
+      store.readLogAhead();
+      await new Promise((done) => setTimeout(done, 50));
+      expect([reads.log(), reads.pastKeys()]).toEqual([1, 1]);
+      const [start, pastKeys] = await Promise.all([store.loadLogStart(), store.loadPastKeys()]);
+      expect(start.care).toEqual([careAt(1, 'water')]);
+      expect(pastKeys).toEqual([]);
+      expect([reads.log(), reads.pastKeys()]).toEqual([1, 1]);
+    });
+
     it('for the rose screen is held past the second until the screen takes it, then read anew', async () => {
       const { store, getAll } = await aheadStore();
       const reads = countReads(getAll);

@@ -31,7 +31,13 @@ import type { RoseSource } from './rose-reader';
 
 export { storeVersion } from './database';
 
-/** Performance marks, for a profile or a benchmark: the log's rows came from the database; its care events were checked. */
+/**
+ * Performance marks, for a profile or a benchmark: the kept summary of the
+ * log (or its absence) came from the database, the first answer a later
+ * start waits on; the log's rows came from the database; its care events
+ * were checked.
+ */
+export const SUMMARY_READ = 'storage: summary read';
 export const LOG_READ = 'storage: log read';
 export const CARE_CHECKED = 'storage: care checked';
 export { changeChannelName, type ChangeListener, type ImportCounts, type Notice, type RoseFileImport, type RoseSource };
@@ -283,8 +289,9 @@ class Tables {
     if (this.logAhead.waiting || this.connection.isClosed) return;
     // Writes from this page and notices from others drop it at once.
     this.logAhead.keep(this.readStart());
-    // The rose asks for the device's key beside the log: its row is read now too.
+    // The rose asks for the device's key and the past keys beside the log: their rows are read now too.
     this.identityAhead.keep(this.readIdentity());
+    if (!this.pastKeysAhead.waiting) this.pastKeysAhead.keep(this.readPastKeys());
   }
 
   /** Reads the rose screen's first loads ahead (once), held until it takes them. */
@@ -343,6 +350,7 @@ class Tables {
     const tx = db.transaction(['profile', 'events']);
     const events = tx.objectStore('events');
     const kept = await tx.objectStore('profile').get(logSummaryKey);
+    performance.mark(SUMMARY_READ);
     const value = kept === undefined ? undefined : ownMember(kept, 'value');
     const through = ownMember(value, 'through');
     if (typeof through === 'number' && Number.isSafeInteger(through) && through >= 0) {
