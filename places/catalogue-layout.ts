@@ -160,7 +160,11 @@ export type CatalogueLayout = {
   /** Latitude steps, and zigzagged longitude steps, in hundredths of a degree; none for a standing town. */
   readonly latSteps: string;
   readonly lonSteps: string;
-  /** Stretches of the catalogue order that the sort gets wrong: the catalogue position of the first, then stored positions (JSON). */
+  /**
+   * Stretches of the catalogue order that the sort gets wrong (JSON): each
+   * how far past the one before it starts, then for each of its rows how far
+   * from its start the sort put the row's town.
+   */
   readonly orderFixes: string;
 };
 
@@ -193,29 +197,40 @@ export const unzigzag = (n: number): number => (n >>> 1) ^ -(n & 1);
 
 /**
  * The catalogue read back. Towns stay in stored order; `order` gives the
- * stored position of each row in catalogue order.
+ * stored position of each row in catalogue order. What only a town given out
+ * needs is read from the texts when it is asked for, and not kept.
  */
 export type CatalogueColumns = {
-  readonly countries: readonly string[];
-  readonly zones: readonly string[];
-  readonly placeRegions: readonly string[];
-  readonly placeCountry: Uint8Array;
-  /** The normalised place texts (region, a space, country), by place, made on first use: only a place filter needs them. */
-  readonly normalPlaces: () => readonly string[];
   /** Each catalogue row's stored position. */
   readonly order: Uint16Array;
-  /** A town's line as written (the codes put back), by stored position. */
-  readonly line: (stored: number) => string;
   /**
    * Each town's line as normalizePieces gives it: the normalised name, then
    * "|" and each normalised alternate name (an empty one stands for the name).
    */
   readonly normalLines: readonly string[];
+  /** Each town's place. */
   readonly place: Uint16Array;
-  /** Where the towns lie, read on first use. */
-  readonly positions: () => Positions;
+  /** The normalised place texts (region, a space, country), by place, made on first use: only a place filter needs them. */
+  readonly normalPlaces: () => readonly string[];
+  /** A town's line as written (the codes put back), by stored position. */
+  readonly line: (stored: number) => string;
+  readonly region: (stored: number) => string;
+  readonly country: (stored: number) => string;
+  readonly timeZone: (stored: number) => string;
+  /** Where a town lies: latitude and longitude in hundredths of a degree. */
+  readonly position: (stored: number) => readonly [number, number];
+  /** Thousands of people, by stored position. */
+  readonly population: () => Int32Array;
+  /** The countries and zones numbered as the tables number them. */
+  readonly numbered: () => Numbered;
+};
+
+/** Countries and zones numbered in order of first use, and each town's numbers, by stored position. */
+export type Numbered = {
+  readonly countries: readonly string[];
+  readonly zones: readonly string[];
+  readonly country: Uint8Array;
   readonly zone: Uint16Array;
-  readonly population: Int32Array;
 };
 
 /** What an alternate name holds in place of the town's name. */
@@ -230,9 +245,6 @@ export function withName(line: string): string {
 /** Normalised lines (normalizePieces keeps the placeholder) with the normalised name put in place of each placeholder. */
 export const withNormalName = (lines: string): string =>
   lines.replace(/^([^|\n]*)(\|[^\n]*\$[^\n]*)$/gm, (_, name: string, alternates: string) => name + alternates.replaceAll(namePlaceholder, name));
-
-/** Latitudes and longitudes by stored position, in hundredths of a degree. */
-export type Positions = { readonly lat: Int16Array; readonly lon: Int16Array };
 
 /**
  * Stored positions in catalogue order: falling population, then the sorting
@@ -269,37 +281,78 @@ export function catalogueOrder(
     }
     if (r < count) order[r] = s;
   }
-  for (const [at, ...stored] of fixes) order.set(stored, at);
+  // Each fix: how far past the fix before its stretch starts, then for each
+  // row of the stretch, where the sort put its town, from the stretch's start.
+  const sorted = order.slice();
+  let at = 0;
+  for (const [past, ...from] of fixes) {
+    at += past;
+    from.forEach((offset, k) => (order[at + k] = sorted[at + offset]));
+  }
   return order;
 }
 
-const sum = (values: Int32Array): number => values.reduce((total, n) => total + n, 0);
+/** The number at `index` of a digit column of `count` numbers. */
+function digitsAt(column: string, count: number, index: number): number {
+  let value = 0;
+  for (let at = index; at < column.length; at += count) {
+    const code = column.charCodeAt(at);
+    value = value * digitBase + code - (code > backslash ? firstDigit + 1 : firstDigit);
+  }
+  return value;
+}
+
+/** How many of the ascending `values` are below `value`. */
+function countBelow(values: readonly number[], value: number): number {
+  let low = 0;
+  let high = values.length;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (values[mid] < value) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
 
 /** The generated module's texts as columns; `shared` is what the zone guess table holds. */
 export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): CatalogueColumns {
   const listed = [...shared.countries, ...(layout.countryNames === '' ? [] : layout.countryNames.split('\n'))];
   const countryPlaces = readDigits(layout.countryPlaces, listed.length);
   const countryZoneCounts = readDigits(layout.countryZoneCounts, listed.length);
+  let placeCount = 0;
+  let zoneCount = 0;
+  for (let country = 0; country < listed.length; country++) {
+    placeCount += countryPlaces[country];
+    zoneCount += countryZoneCounts[country];
+  }
   // Each zone steps from the one before: the zone guess table lists a country's zones together.
-  const countryZones = readDigits(layout.countryZones, sum(countryZoneCounts));
-  for (let k = 0, zone = 0; k < countryZones.length; k++) countryZones[k] = zone += unzigzag(countryZones[k]);
-  const placeTowns = readDigits(layout.placeTowns, sum(countryPlaces));
-  const count = sum(placeTowns);
-  const population = readDigits(layout.population, count);
+  const countryZones = readDigits(layout.countryZones, zoneCount);
+  for (let k = 0, zone = 0; k < zoneCount; k++) countryZones[k] = zone += unzigzag(countryZones[k]);
+  const placeTowns = readDigits(layout.placeTowns, placeCount);
+  let count = 0;
   let zonedTowns = 0;
   for (let country = 0, p = 0; country < listed.length; country++) {
-    for (const end = p + countryPlaces[country]; p < end; p++) if (countryZoneCounts[country] > 1) zonedTowns += placeTowns[p];
+    for (const end = p + countryPlaces[country]; p < end; p++) {
+      count += placeTowns[p];
+      if (countryZoneCounts[country] > 1) zonedTowns += placeTowns[p];
+    }
   }
+  const population = readDigits(layout.population, count);
   const zoneColumn = readDigits(layout.zoneColumn, zonedTowns);
 
   const place = new Uint16Array(count);
   const sharedZone = new Uint16Array(count);
-  const listedCountry = new Uint8Array(placeTowns.length);
+  const listedCountry = new Uint8Array(placeCount);
+  // Where a town's position steps from: the first town of each place, the first place of each country.
+  const placeStart = new Uint16Array(placeCount);
+  const countryStart = new Uint16Array(listed.length);
   for (let country = 0, p = 0, s = 0, zonesAt = 0, zoned = 0; country < listed.length; country++) {
     const several = countryZoneCounts[country] > 1;
+    countryStart[country] = p;
     for (const end = p + countryPlaces[country]; p < end; p++) {
       listedCountry[p] = country;
-      for (let k = 0; k < placeTowns[p]; k++, s++) {
+      placeStart[p] = s;
+      for (const last = s + placeTowns[p]; s < last; s++) {
         place[s] = p;
         sharedZone[s] = countryZones[several ? zonesAt + zoneColumn[zoned++] : zonesAt];
       }
@@ -308,41 +361,22 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   }
 
   const standing = standingTowns(population, sharedZone, shared);
-  const stands = new Uint8Array(count);
-  for (const s of standing) stands[s] = 1;
-  // Positions are read when the first town is given out: the search index needs none.
-  let positions: Positions | undefined;
-  const readPositions = (): Positions => {
-    if (positions) return positions;
-    const latSteps = readDigits(layout.latSteps, count - standing.length);
-    const lonSteps = readDigits(layout.lonSteps, count - standing.length);
-    const lat = new Int16Array(count);
-    const lon = new Int16Array(count);
-    for (let country = 0, p = 0, s = 0, step = 0; country < listed.length; country++) {
-      let firstLat = southPole;
-      let firstLon = 0;
-      for (const end = p + countryPlaces[country]; p < end; p++) {
-        let latHere = firstLat;
-        let lonHere = firstLon;
-        for (let k = 0; k < placeTowns[p]; k++, s++) {
-          if (stands[s]) {
-            [latHere, lonHere] = sharedPosition(shared.towns[sharedZone[s]]);
-          } else {
-            latHere += latSteps[step];
-            lonHere += unzigzag(lonSteps[step]);
-            step++;
-          }
-          if (k === 0) {
-            firstLat = latHere;
-            firstLon = lonHere;
-          }
-          lat[s] = latHere;
-          lon[s] = lonHere;
-        }
-      }
-    }
-    positions = { lat, lon };
-    return positions;
+  const stands = (stored: number): boolean => standing[countBelow(standing, stored)] === stored;
+  const steps = count - standing.length;
+  /** A town's position from the position it steps from. */
+  const step = (stored: number, [lat, lon]: readonly [number, number]): readonly [number, number] => {
+    if (stands(stored)) return sharedPosition(shared.towns[sharedZone[stored]]);
+    const k = stored - countBelow(standing, stored);
+    return [lat + digitsAt(layout.latSteps, steps, k), lon + unzigzag(digitsAt(layout.lonSteps, steps, k))];
+  };
+  // Only the towns given out need a position: each is found from its
+  // country's start, through the first towns of the places before its own.
+  const position = (stored: number): readonly [number, number] => {
+    const p = place[stored];
+    let at: readonly [number, number] = [southPole, 0];
+    for (let q = countryStart[listedCountry[p]]; q < p; q++) at = step(placeStart[q], at);
+    for (let s = placeStart[p]; s <= stored; s++) at = step(s, at);
+    return at;
   };
 
   // The whole text is normalised in one pass, not line by line, the
@@ -355,57 +389,65 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     .forEach((name, k) => (normalLines[standing[k]] = name + normalLines[standing[k]]));
   const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
 
+  let numbering: Numbered | undefined;
   // The tables number countries and zones in order of first use.
-  const countries: string[] = [];
-  const zones: string[] = [];
-  const countryAt = new Int16Array(listed.length).fill(-1);
-  const zoneAt = new Int16Array(shared.zones.length).fill(-1);
-  for (let r = 0; r < count; r++) {
-    const s = order[r];
-    const c = listedCountry[place[s]];
-    if (countryAt[c] < 0) countryAt[c] = countries.push(listed[c]) - 1;
-    const z = sharedZone[s];
-    if (zoneAt[z] < 0) zoneAt[z] = zones.push(shared.zones[z]) - 1;
-  }
-  const placeCountry = new Uint8Array(listedCountry.length);
-  for (let p = 0; p < placeCountry.length; p++) placeCountry[p] = countryAt[listedCountry[p]];
-  const zone = new Uint16Array(count);
-  for (let s = 0; s < count; s++) zone[s] = zoneAt[sharedZone[s]];
+  const numbered = (): Numbered => {
+    if (numbering) return numbering;
+    const countries: string[] = [];
+    const zones: string[] = [];
+    const countryAt = new Int16Array(listed.length).fill(-1);
+    const zoneAt = new Int16Array(shared.zones.length).fill(-1);
+    for (let r = 0; r < count; r++) {
+      const s = order[r];
+      const c = listedCountry[place[s]];
+      if (countryAt[c] < 0) countryAt[c] = countries.push(listed[c]) - 1;
+      const z = sharedZone[s];
+      if (zoneAt[z] < 0) zoneAt[z] = zones.push(shared.zones[z]) - 1;
+    }
+    const country = Uint8Array.from(place, (p) => countryAt[listedCountry[p]]);
+    const zone = Uint16Array.from(sharedZone, (z) => zoneAt[z]);
+    numbering = { countries, zones, country, zone };
+    return numbering;
+  };
 
+  let regions: string[] | undefined;
   let places: string[] | undefined;
   const normalPlaces = () => {
     if (places) return places;
-    const normalCountries = normalizePieces(countries.join('\n')).split('\n');
+    const normalCountries = normalizePieces(listed.join('\n')).split('\n');
     places = normalizePieces(layout.placeRegions)
       .split('\n')
       .map((region, p) => {
-        const country = normalCountries[placeCountry[p]];
+        const country = normalCountries[listedCountry[p]];
         return region === '' ? country : country === '' ? region : `${region} ${country}`;
       });
     return places;
   };
-  // A town's line as written, made when a town is given out: the text is cut
-  // into lines on first use, and a line's codes put back when it is asked for.
-  let lines: string[] | undefined;
+  // A town's line as written, made when a town is given out: where each
+  // line starts is found on first use, and a line's codes put back when it
+  // is asked for.
+  let lineStarts: Uint32Array | undefined;
   const line = (stored: number): string => {
-    lines ??= layout.towns.split('\n');
-    const raw = lines[stored];
-    const text = stands[stored] ? shared.towns[sharedZone[stored]].name + raw : raw.includes(namePlaceholder) ? withName(raw) : raw;
+    if (!lineStarts) {
+      lineStarts = new Uint32Array(count + 1);
+      for (let s = 1, at = 0; s <= count; s++) lineStarts[s] = at = layout.towns.indexOf('\n', at) + 1 || layout.towns.length + 1;
+    }
+    const raw = layout.towns.slice(lineStarts[stored], lineStarts[stored + 1] - 1);
+    const text = stands(stored) ? shared.towns[sharedZone[stored]].name + raw : raw.includes(namePlaceholder) ? withName(raw) : raw;
     return uncoded(text, layout.marks, layout.wide);
   };
 
   return {
-    countries,
-    zones,
-    placeRegions: layout.placeRegions.split('\n'),
-    placeCountry,
-    normalPlaces,
     order,
-    line,
     normalLines,
     place,
-    positions: readPositions,
-    zone,
-    population,
+    normalPlaces,
+    line,
+    region: (stored) => (regions ??= layout.placeRegions.split('\n'))[place[stored]],
+    country: (stored) => listed[listedCountry[place[stored]]],
+    timeZone: (stored) => shared.zones[sharedZone[stored]],
+    position,
+    population: () => readDigits(layout.population, count),
+    numbered,
   };
 }

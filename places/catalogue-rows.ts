@@ -9,19 +9,22 @@ export const withoutMarks = (name: string): string => name.normalize('NFD').repl
 
 /** The columns as the catalogue's three tables. */
 export function tablesOf(c: CatalogueColumns): CatalogueTables {
+  const { countries, zones, country, zone } = c.numbered();
+  const population = c.population();
   const rows = Array.from(c.order, (s): CatalogueRow => {
     const [name, ...alternates] = c.line(s).split('|');
     const plain = withoutMarks(name);
+    const [lat, lon] = c.position(s);
     return {
       name,
       alternates: alternates.map((alternate) => (alternate === '' ? plain : alternate)).join('|'),
-      region: c.placeRegions[c.place[s]],
-      country: c.placeCountry[c.place[s]],
-      lat: c.positions().lat[s] / 100,
-      lon: c.positions().lon[s] / 100,
-      zone: c.zone[s],
-      population: c.population[s],
+      region: c.region(s),
+      country: country[s],
+      lat: lat / 100,
+      lon: lon / 100,
+      zone: zone[s],
+      population: population[s],
     };
   });
-  return { countries: c.countries, zones: c.zones, rows };
+  return { countries, zones, rows };
 }

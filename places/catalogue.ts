@@ -68,14 +68,14 @@ function townAt(i: number): Town {
     const s = c.order[i];
     const line = c.line(s);
     const bar = line.indexOf('|');
-    const place = c.place[s];
+    const [lat, lon] = c.position(s);
     town = Object.freeze({
       name: bar < 0 ? line : line.slice(0, bar),
-      region: c.placeRegions[place],
-      country: c.countries[c.placeCountry[place]] ?? '',
-      lat: c.positions().lat[s] / 100,
-      lon: c.positions().lon[s] / 100,
-      timeZone: c.zones[c.zone[s]] ?? 'UTC',
+      region: c.region(s),
+      country: c.country(s),
+      lat: lat / 100,
+      lon: lon / 100,
+      timeZone: c.timeZone(s),
     });
     towns[i] = town;
   }

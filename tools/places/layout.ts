@@ -187,20 +187,24 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
     .join('\n');
   const sorted = catalogueOrder(Int32Array.from(population), keys, []);
   const storedAt = new Map(stored.map((i, s) => [i, s]));
+  const sortedAt = new Map(Array.from(sorted, (s, r) => [s, r]));
   const orderFixes: number[][] = [];
-  for (let r = 0; r < rows.length; r++) {
+  for (let r = 0, last = 0; r < rows.length; r++) {
     if (sorted[r] === storedAt.get(r)) continue;
     let end = r + 1;
     while (end < rows.length && sorted[end] !== storedAt.get(end)) end++;
-    orderFixes.push([r, ...rows.slice(r, end).map((_, k) => storedAt.get(r + k)!)]);
+    orderFixes.push([r - last, ...rows.slice(r, end).map((_, k) => sortedAt.get(storedAt.get(r + k)!)! - r)]);
+    last = r;
     r = end;
   }
 
   const json = (values: unknown) => JSON.stringify(values);
-  // The texts first, regions before towns, then the numbers: of the orders tried, Brotli packs this one smallest.
+  // The texts first, regions before towns, then the numbers: of the orders tried, Brotli packs this one smallest
+  // (the order's fixes last cost some 550 bytes more).
   const layout: CatalogueLayout = {
     placeRegions: placeKeys.map((key) => key.slice(key.indexOf('|') + 1)).join('\n'),
     towns,
+    orderFixes: json(orderFixes),
     marks,
     wide,
     countryNames: ownCountries.join('\n'),
@@ -212,7 +216,6 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
     zoneColumn: digitColumn(zoneColumn),
     latSteps: digitColumn(latSteps),
     lonSteps: digitColumn(lonSteps),
-    orderFixes: json(orderFixes),
   };
 
   const back = tablesOf(readCatalogue(layout, shared));
