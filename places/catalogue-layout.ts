@@ -363,20 +363,27 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   const standing = standingTowns(population, sharedZone, shared);
   const stands = (stored: number): boolean => standing[countBelow(standing, stored)] === stored;
   const steps = count - standing.length;
-  /** A town's position from the position it steps from. */
-  const step = (stored: number, [lat, lon]: readonly [number, number]): readonly [number, number] => {
-    if (stands(stored)) return sharedPosition(shared.towns[sharedZone[stored]]);
-    const k = stored - countBelow(standing, stored);
-    return [lat + digitsAt(layout.latSteps, steps, k), lon + unzigzag(digitsAt(layout.lonSteps, steps, k))];
-  };
   // Only the towns given out need a position: each is found from its
-  // country's start, through the first towns of the places before its own.
+  // country's start, through the first town of each place before its own,
+  // then the towns of its place up to it. They are met in stored order, so
+  // the standing towns passed are counted as the walk goes.
   const position = (stored: number): readonly [number, number] => {
     const p = place[stored];
-    let at: readonly [number, number] = [southPole, 0];
-    for (let q = countryStart[listedCountry[p]]; q < p; q++) at = step(placeStart[q], at);
-    for (let s = placeStart[p]; s <= stored; s++) at = step(s, at);
-    return at;
+    const first = countryStart[listedCountry[p]];
+    let lat = southPole;
+    let lon = 0;
+    for (let q = first, passed = countBelow(standing, placeStart[first]); q <= p; q++) {
+      for (let s = placeStart[q], last = q < p ? s : stored; s <= last; s++) {
+        while (standing[passed] < s) passed++;
+        if (standing[passed] === s) {
+          [lat, lon] = sharedPosition(shared.towns[sharedZone[s]]);
+        } else {
+          lat += digitsAt(layout.latSteps, steps, s - passed);
+          lon += unzigzag(digitsAt(layout.lonSteps, steps, s - passed));
+        }
+      }
+    }
+    return [lat, lon];
   };
 
   // The whole text is normalised in one pass, not line by line, the
