@@ -254,7 +254,7 @@ export const withNormalName = (lines: string): string =>
  * This runs once, cold, so it keeps the work per town small: the engine's
  * own numeric sort orders the towns by population (one number per town,
  * its population and stored position), and only towns of one population
- * are then compared by their keys.
+ * are then compared by their keys, each stretch sorted where it lies.
  */
 export function catalogueOrder(
   population: Int32Array,
@@ -275,7 +275,7 @@ export function catalogueOrder(
     const s = r < count ? sortable[r] % count : 0;
     const people = r < count ? population[s] : -1;
     if (people !== runPopulation) {
-      if (r - runStart > 1) order.set(Array.from(order.subarray(runStart, r)).sort(byKey), runStart);
+      if (r - runStart > 1) order.subarray(runStart, r).sort(byKey);
       runStart = r;
       runPopulation = people;
     }
