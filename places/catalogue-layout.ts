@@ -221,16 +221,6 @@ export type CatalogueColumns = {
   readonly position: (stored: number) => readonly [number, number];
   /** Thousands of people, by stored position. */
   readonly population: () => Int32Array;
-  /** The countries and zones numbered as the tables number them. */
-  readonly numbered: () => Numbered;
-};
-
-/** Countries and zones numbered in order of first use, and each town's numbers, by stored position. */
-export type Numbered = {
-  readonly countries: readonly string[];
-  readonly zones: readonly string[];
-  readonly country: Uint8Array;
-  readonly zone: Uint16Array;
 };
 
 /** What an alternate name holds in place of the town's name. */
@@ -242,9 +232,16 @@ export function withName(line: string): string {
   return bar < 0 ? line : line.slice(0, bar + 1) + line.slice(bar + 1).replaceAll(namePlaceholder, line.slice(0, bar));
 }
 
-/** Normalised lines (normalizePieces keeps the placeholder) with the normalised name put in place of each placeholder. */
+/**
+ * Normalised lines (normalizePieces keeps the placeholder) with the
+ * normalised name put in place of each placeholder: found by itself, which
+ * the engine scans for quickly, and its line's name looked up around it.
+ */
 export const withNormalName = (lines: string): string =>
-  lines.replace(/^([^|\n]*)(\|[^\n]*\$[^\n]*)$/gm, (_, name: string, alternates: string) => name + alternates.replaceAll(namePlaceholder, name));
+  lines.replace(/\$/g, (_, at: number) => {
+    const start = lines.lastIndexOf('\n', at) + 1;
+    return lines.slice(start, lines.indexOf('|', start));
+  });
 
 /**
  * Stored positions in catalogue order: falling population, then the sorting
@@ -396,27 +393,6 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     .forEach((name, k) => (normalLines[standing[k]] = name + normalLines[standing[k]]));
   const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
 
-  let numbering: Numbered | undefined;
-  // The tables number countries and zones in order of first use.
-  const numbered = (): Numbered => {
-    if (numbering) return numbering;
-    const countries: string[] = [];
-    const zones: string[] = [];
-    const countryAt = new Int16Array(listed.length).fill(-1);
-    const zoneAt = new Int16Array(shared.zones.length).fill(-1);
-    for (let r = 0; r < count; r++) {
-      const s = order[r];
-      const c = listedCountry[place[s]];
-      if (countryAt[c] < 0) countryAt[c] = countries.push(listed[c]) - 1;
-      const z = sharedZone[s];
-      if (zoneAt[z] < 0) zoneAt[z] = zones.push(shared.zones[z]) - 1;
-    }
-    const country = Uint8Array.from(place, (p) => countryAt[listedCountry[p]]);
-    const zone = Uint16Array.from(sharedZone, (z) => zoneAt[z]);
-    numbering = { countries, zones, country, zone };
-    return numbering;
-  };
-
   let regions: string[] | undefined;
   let places: string[] | undefined;
   const normalPlaces = () => {
@@ -455,6 +431,5 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     timeZone: (stored) => shared.zones[sharedZone[stored]],
     position,
     population: () => readDigits(layout.population, count),
-    numbered,
   };
 }

@@ -7,9 +7,14 @@ import type { CatalogueColumns, CatalogueRow, CatalogueTables } from './catalogu
 /** The name without its accents: what an empty alternate stands for. */
 export const withoutMarks = (name: string): string => name.normalize('NFD').replace(/\p{M}+/gu, '');
 
-/** The columns as the catalogue's three tables. */
+/** The columns as the catalogue's three tables, countries and zones numbered in order of first use. */
 export function tablesOf(c: CatalogueColumns): CatalogueTables {
-  const { countries, zones, country, zone } = c.numbered();
+  const countries = new Map<string, number>();
+  const zones = new Map<string, number>();
+  const numberOf = (numbers: Map<string, number>, name: string): number => {
+    if (!numbers.has(name)) numbers.set(name, numbers.size);
+    return numbers.get(name)!;
+  };
   const population = c.population();
   const rows = Array.from(c.order, (s): CatalogueRow => {
     const [name, ...alternates] = c.line(s).split('|');
@@ -19,12 +24,12 @@ export function tablesOf(c: CatalogueColumns): CatalogueTables {
       name,
       alternates: alternates.map((alternate) => (alternate === '' ? plain : alternate)).join('|'),
       region: c.region(s),
-      country: country[s],
+      country: numberOf(countries, c.country(s)),
       lat: lat / 100,
       lon: lon / 100,
-      zone: zone[s],
+      zone: numberOf(zones, c.timeZone(s)),
       population: population[s],
     };
   });
-  return { countries, zones, rows };
+  return { countries: [...countries.keys()], zones: [...zones.keys()], rows };
 }
