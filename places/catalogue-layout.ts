@@ -37,7 +37,9 @@
 //   which the search needs anyway and which nearly always agrees with the
 //   collation order; the few stretches where it does not are written out.
 
-import { normalizePieces, uncoded, withoutMarkCodes } from './normalize';
+import { namePlaceholder, normalizePieces, uncoded, withoutMarkCodes } from './normalize';
+
+export { namePlaceholder } from './normalize';
 
 /** One catalogue row; the row refers to its country and zone by index. */
 export type CatalogueRow = {
@@ -223,8 +225,6 @@ export type CatalogueColumns = {
   readonly population: () => Int32Array;
 };
 
-/** What an alternate name holds in place of the town's name. */
-export const namePlaceholder = '$';
 
 /** A stored line (name, then alternates after bars) with the name put in place of each placeholder. */
 export function withName(line: string): string {
@@ -232,16 +232,6 @@ export function withName(line: string): string {
   return bar < 0 ? line : line.slice(0, bar + 1) + line.slice(bar + 1).replaceAll(namePlaceholder, line.slice(0, bar));
 }
 
-/**
- * Normalised lines (normalizePieces keeps the placeholder) with the
- * normalised name put in place of each placeholder: found by itself, which
- * the engine scans for quickly, and its line's name looked up around it.
- */
-export const withNormalName = (lines: string): string =>
-  lines.replace(/\$/g, (_, at: number) => {
-    const start = lines.lastIndexOf('\n', at) + 1;
-    return lines.slice(start, lines.indexOf('|', start));
-  });
 
 /**
  * Stored positions in catalogue order: falling population, then the sorting
@@ -384,13 +374,12 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   };
 
   // The whole text is normalised in one pass, not line by line, the
-  // placeholders filled after; the standing towns' names, normalised
-  // together, go in front of their lines.
-  const normalLines = withNormalName(normalizePieces(withoutMarkCodes(layout.towns), layout.wide)).split('\n');
-  const standingNames = standing.map((s) => shared.towns[sharedZone[s]].name);
-  normalizePieces(standingNames.join('\n'))
-    .split('\n')
-    .forEach((name, k) => (normalLines[standing[k]] = name + normalLines[standing[k]]));
+  // standing towns' names with it, after its last line; each name then goes
+  // in front of its town's line.
+  const standingNames = standing.map((s) => shared.towns[sharedZone[s]].name).join('\n');
+  const normalLines = normalizePieces(`${withoutMarkCodes(layout.towns)}\n${standingNames}`, layout.wide).split('\n');
+  for (let k = 0; k < standing.length; k++) normalLines[standing[k]] = normalLines[count + k] + normalLines[standing[k]];
+  normalLines.length = count;
   const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
 
   let regions: string[] | undefined;

@@ -3,7 +3,7 @@ import type { Town } from '../model/records';
 import { asSunsetPlace } from '../keeping/checks';
 import * as data from './catalogue-data';
 import { allTowns, buildSearchIndex, normalize, normalizePieces, searchTowns } from './catalogue';
-import { withName, withNormalName } from './catalogue-layout';
+import { withName } from './catalogue-layout';
 import { withoutMarks } from './catalogue-rows';
 import { catalogueTables } from './catalogue-tables';
 import { uncoded, withoutMarkCodes } from './normalize';
@@ -49,7 +49,7 @@ describe('normalize', () => {
     ]) {
       // The placeholders of the towns text filled, in the text as written and in the normalised one.
       const pieces = written.split('\n').map((line) => withName(line).split('|').map(normalize).join('|'));
-      expect(withNormalName(normalizePieces(column, data.wide)).split('\n')).toEqual(pieces);
+      expect(normalizePieces(column, data.wide).split('\n')).toEqual(pieces);
     }
     // Wide codes take the characters they stand for, capitals and marks included.
     expect(normalizePieces('\x81od\x82|\x83\x84i', '\u0141\u017a\u0130\u1ed1')).toBe('łodz|ioi');

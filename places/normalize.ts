@@ -57,6 +57,9 @@ export function uncoded(text: string, marks: string, wide: string): string {
   return withWide(marked, wide).normalize('NFC');
 }
 
+/** What an alternate name holds in place of the town's name. */
+export const namePlaceholder = '$';
+
 /**
  * normalize() of every piece of a text whose pieces are separated by "\n" or
  * "|", a whole column at a time rather than one call per piece. `wide` holds
@@ -71,8 +74,8 @@ export function uncoded(text: string, marks: string, wide: string): string {
  * The characters a wide code stands for are lower-cased with their run,
  * after the marks are gone, as normalize() does. A "$", which the stored
  * town text puts where an alternate name holds the town's name, is kept as
- * if it were a letter, to be filled with the normalised name (no other text
- * the catalogue normalises holds one).
+ * if it were a letter and then filled with the line's normalised name (no
+ * other text the catalogue normalises holds one).
  * A test holds the result against normalize() for every piece of the catalogue.
  */
 export function normalizePieces(text: string, wide = ''): string {
@@ -85,8 +88,13 @@ export function normalizePieces(text: string, wide = ''): string {
     // become one space. A single space, by far the most common run, is
     // passed over as it stands.
     .replace(/ *[^a-z0-9 \n|$\x80-\uffff][^a-z0-9\n|$\x80-\uffff]*| {2,}/g, ' ')
-    // Each piece loses the single space at either end (rare: one pass finds them).
-    .replace(/ [\n|] ?|[\n|] /g, (edge) => edge.replaceAll(' ', ''));
+    // Each piece loses the single space at either end (rare), and each
+    // placeholder takes its line's name, trimmed alike: one pass finds both.
+    .replace(/ [\n|] ?|[\n|] |\$/g, (found: string, at: number, lines: string) => {
+      if (found !== namePlaceholder) return found.replaceAll(' ', '');
+      const start = lines.lastIndexOf('\n', at) + 1;
+      return lines.slice(start, lines.indexOf('|', start)).trim();
+    });
   const start = spaced.startsWith(' ') ? 1 : 0;
   const end = spaced.endsWith(' ') ? spaced.length - 1 : spaced.length;
   return spaced.slice(start, Math.max(start, end));

@@ -6,7 +6,6 @@ import {
   digitBase,
   firstDigit,
   namePlaceholder,
-  withNormalName,
   readCatalogue,
   sharedPosition,
   southPole,
@@ -69,7 +68,7 @@ function withPlaceholders(line: string, wide: string): string {
   if (name.length < 3) return line;
   const held = [name, ...alternates.map((a) => (a !== name && a.includes(name) ? a.replace(name, namePlaceholder) : a))].join('|');
   const normal = (text: string) => normalizePieces(withoutMarkCodes(text), wide);
-  return withNormalName(normal(held)) === normal(line) ? held : line;
+  return normal(held) === normal(line) ? held : line;
 }
 
 /** Whether the tables number their countries and zones in order of first use, as reading them back does. */
