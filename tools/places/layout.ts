@@ -202,10 +202,10 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
   // (the order's fixes last cost some 550 bytes more).
   const layout: CatalogueLayout = {
     placeRegions: placeKeys.map((key) => key.slice(key.indexOf('|') + 1)).join('\n'),
-    towns,
-    orderFixes: json(orderFixes),
     marks,
     wide,
+    towns,
+    orderFixes: json(orderFixes),
     countryNames: ownCountries.join('\n'),
     countryPlaces: digitColumn(placesOf.map((places) => places.length)),
     countryZoneCounts: digitColumn(countryZones.map((list) => list.length)),
