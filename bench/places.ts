@@ -165,6 +165,8 @@ async function bundle(entry: string, format: 'es' | 'iife'): Promise<string> {
       minify: true,
       target: 'es2022',
       lib: { entry, formats: [format], name: 'catalogueBench', fileName: 'catalogue' },
+      // The zone guess table is the main page's: the chunk only refers to it.
+      rollupOptions: format === 'es' ? { external: [/zone-guess-data/] } : {},
     },
   });
   const outputs = (Array.isArray(result) ? result : [result]).flatMap((r) => ('output' in r ? r.output : []));

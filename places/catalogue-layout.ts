@@ -2,28 +2,44 @@
 // page reads it back (tools/places/layout.ts writes it).
 //
 // The layout follows what the towns share, so that Brotli finds little left
-// to do:
-// - Places: each region of a country once, countries in table order and the
-//   regions of each in code-unit order. A town belongs to a place, so its
-//   region and country are not written per town.
+// to do, and reads back with a few plain loops:
+// - Places: each region of a country once. A town belongs to a place, so its
+//   region and country are not written per town. The places of a country are
+//   stored from south to north by their southernmost town.
 // - Towns are stored place by place, inside a place from south to north.
 //   Latitude and longitude are in hundredths of a degree, each written as
 //   the step from the town before in its place; a place's first town steps
-//   from the first town of the place before it in the same country.
-// - Zones: each country's zones once; a place's first town gives the
-//   position of its zone in its country's list, the towns after it mostly
-//   just that they share the zone of the town before.
+//   from the first town of the place before it in the same country, and a
+//   country's first town from latitude -90 and longitude 0. So every
+//   latitude step is zero or more; longitude steps are zigzagged.
+// - Zones: each country's zones once, and for the towns of a country with
+//   more than one, the position of the town's zone in its country's list.
+// - Zone names, and most country names, are those of the zone guess table,
+//   which the page holds anyway: only the other countries are written. Both
+//   tables number them in order of first use, found again on reading.
+// - The town that stands for a zone in that table (its most populous) is
+//   written without its name and position (see standingTowns).
+// - Every list of numbers is a digit column (see readDigits): each number
+//   written with as many base-91 digits as the largest needs, the most
+//   significant digits of all numbers first, so the long runs of zeros there
+//   pack to almost nothing.
 // - One line of text per town: the name, then each alternate name after a
 //   bar; an alternate that is the name without its accents is left empty.
-//   The few characters past Latin-1 are kept apart, so that the engine holds
-//   the text one byte a character and lower-cases it quickly.
+//   The text is decomposed, each accent a one-byte code after its letter and
+//   the few other characters past Latin-1 one-byte codes too (see
+//   normalize.ts): an accented name packs beside its plain spelling, and the
+//   engine holds the text one byte a character and lower-cases it quickly.
+// - An alternate name that holds the town's name holds "$" in its place
+//   ("$ City", "Ciudad de $"), filled after the text is normalised.
 // - The catalogue order is not written: it is the falling population, then
 //   the root collation order of the names. Reading sorts by population and,
 //   among towns of one population, by the normalised line (name first),
 //   which the search needs anyway and which nearly always agrees with the
 //   collation order; the few stretches where it does not are written out.
 
-import { normalizePieces, wideStandIn, withWide } from './normalize';
+import { namePlaceholder, normalizePieces, uncoded, withoutMarkCodes } from './normalize';
+
+export { namePlaceholder } from './normalize';
 
 /** One catalogue row; the row refers to its country and zone by index. */
 export type CatalogueRow = {
@@ -45,72 +61,177 @@ export type CatalogueTables = {
   readonly rows: readonly CatalogueRow[];
 };
 
-/** The generated module's texts, by export name. Lists of numbers are JSON, which engines read fastest. */
+/**
+ * What the page holds already in its zone guess table, which the layout
+ * refers to rather than repeats: the zones the towns are filed under, the
+ * town that stands for each, and those towns' countries.
+ */
+export type SharedNames = {
+  readonly zones: readonly string[];
+  /** By shared zone: the town's name, and its latitude and longitude in hundredths of a degree. */
+  readonly towns: readonly SharedTown[];
+  readonly countries: readonly string[];
+};
+
+export type SharedTown = {
+  readonly name: string;
+  /** Its latitude and longitude in degrees, as the table writes them ("lat|lon"). */
+  readonly position: string;
+};
+
+/** A shared town's latitude and longitude in hundredths of a degree. */
+export function sharedPosition(town: SharedTown): [number, number] {
+  const bar = town.position.indexOf('|');
+  return [Math.round(Number(town.position.slice(0, bar)) * 100), Math.round(Number(town.position.slice(bar + 1)) * 100)];
+}
+
+/** The shared names of a zone guess table: its entries with a country, in table order. */
+export function sharedNames(zoneGuessTable: string): SharedNames {
+  const zones: string[] = [];
+  const towns: SharedTown[] = [];
+  const countries = new Set<string>();
+  for (const line of zoneGuessTable.split('\n')) {
+    // "zone|town|country|lat|lon"; an older name's line has no bar, a zone no town is filed under no country.
+    const parts = line.split('|', 3);
+    if (!parts[2]) continue;
+    zones.push(parts[0]);
+    towns.push({ name: parts[1], position: line.slice(parts[0].length + parts[1].length + parts[2].length + 3) });
+    countries.add(parts[2]);
+  }
+  return { zones, towns, countries: [...countries] };
+}
+
+/**
+ * The stored positions of the towns written without their name and
+ * position, ascending: for each zone, its most populous town, when no other
+ * town of the zone has as many people (a tie would be broken by the names,
+ * which reading does not have yet) and the shared name is all Latin-1 (the
+ * text's stand-ins are counted in order).
+ */
+export function standingTowns(population: Int32Array, sharedZone: Uint16Array, shared: SharedNames): number[] {
+  const most = new Int32Array(shared.zones.length).fill(-1);
+  const tied = new Uint8Array(shared.zones.length);
+  for (let s = 0; s < population.length; s++) {
+    const z = sharedZone[s];
+    const best = most[z];
+    if (best < 0 || population[s] > population[best]) {
+      most[z] = s;
+      tied[z] = 0;
+    } else if (population[s] === population[best]) {
+      tied[z] = 1;
+    }
+  }
+  const standing: number[] = [];
+  for (let z = 0; z < most.length; z++) {
+    if (most[z] >= 0 && !tied[z] && !/[^\x00-\x7f\xa0-\xff]/.test(shared.towns[z].name)) standing.push(most[z]);
+  }
+  return standing.sort((a, b) => a - b);
+}
+
+/**
+ * The generated module's texts, by export name. A country is numbered by
+ * its place in the shared countries, the layout's own following them; a
+ * zone by its place in the shared zones.
+ */
 export type CatalogueLayout = {
-  /** Country names in table order, "\n"-joined. */
+  /** The countries missing from the shared names, "\n"-joined. */
   readonly countryNames: string;
-  /** Zone names in table order, "\n"-joined. */
-  readonly zoneNames: string;
-  /** Each country's zones, as table indexes (a list of lists). */
-  readonly countryZones: string;
-  /** How many places each country has. */
+  /** Digit columns, by country: how many places and how many zones it has. */
   readonly countryPlaces: string;
+  readonly countryZoneCounts: string;
+  /** Digit column: each country's zones in turn, each the zigzagged step from the zone before. */
+  readonly countryZones: string;
   /** Each place's region, "\n"-joined, in place order. */
   readonly placeRegions: string;
-  /** How many towns each place has. */
+  /** Digit column: how many towns each place has. */
   readonly placeTowns: string;
   /**
    * One line per town in stored order: the name, then "|" and each alternate
-   * name; each code unit past Latin-1 is a stand-in (see normalize.ts).
+   * name; decomposed, its marks and other characters past Latin-1 written as
+   * codes (see normalize.ts). A standing town's line has no name.
    */
   readonly towns: string;
-  /** The code units the stand-ins of the towns text stand for, in order. */
-  readonly townsWide: string;
-  /** Per town in stored order: population in thousands. */
+  /** The marks the towns text's mark codes stand for, in code order. */
+  readonly marks: string;
+  /** The characters past Latin-1 its wide codes stand for, in code order. */
+  readonly wide: string;
+  /** Digit columns, per town in stored order: population in thousands. */
   readonly population: string;
-  /**
-   * Per town in stored order: for a place's first town, the position of its
-   * zone in its country's list; for the others, 0 for the zone of the town
-   * before, else that position plus one.
-   */
+  /** For each town of a country with more than one zone, the position of its zone in its country's list. */
   readonly zoneColumn: string;
-  /** Per town in stored order: latitude and longitude steps, in hundredths of a degree. */
+  /** Latitude steps, and zigzagged longitude steps, in hundredths of a degree; none for a standing town. */
   readonly latSteps: string;
   readonly lonSteps: string;
-  /** Stretches of the catalogue order that the sort gets wrong: the catalogue position of the first, then stored positions. */
+  /**
+   * Stretches of the catalogue order that the sort gets wrong (JSON): each
+   * how far past the one before it starts, then for each of its rows how far
+   * from its start the sort put the row's town.
+   */
   readonly orderFixes: string;
 };
 
+/** Digits run from "#" to "~", the backslash left out, so a column needs no escape in a string literal. */
+export const digitBase = 91;
+export const firstDigit = 35;
+const backslash = 92;
+/** Where a country's first town steps from, in hundredths of a degree: latitude steps are then never below zero. */
+export const southPole = -9000;
+
+/**
+ * A digit column's `count` numbers. The column holds the most significant
+ * digit of every number, then the next, and so on.
+ */
+export function readDigits(column: string, count: number): Int32Array {
+  const values = new Int32Array(count);
+  const width = count === 0 ? 0 : column.length / count;
+  if (width % 1 !== 0) throw new Error(`places: a digit column does not hold ${count} numbers`);
+  for (let at = 0; at < column.length; ) {
+    for (let i = 0; i < count; i++, at++) {
+      const code = column.charCodeAt(at);
+      values[i] = values[i] * digitBase + code - (code > backslash ? firstDigit + 1 : firstDigit);
+    }
+  }
+  return values;
+}
+
+/** A zigzagged number's value: 0, -1, 1, -2, ... */
+export const unzigzag = (n: number): number => (n >>> 1) ^ -(n & 1);
+
 /**
  * The catalogue read back. Towns stay in stored order; `order` gives the
- * stored position of each row in catalogue order.
+ * stored position of each row in catalogue order. What only a town given out
+ * needs is read from the texts when it is asked for, and not kept.
  */
 export type CatalogueColumns = {
-  readonly countries: readonly string[];
-  readonly zones: readonly string[];
-  readonly placeRegions: readonly string[];
-  readonly placeCountry: Uint8Array;
-  /** The normalised place texts (region, a space, country), by place, made on first use: only a place filter needs them. */
-  readonly normalPlaces: () => readonly string[];
   /** Each catalogue row's stored position. */
   readonly order: Uint16Array;
-  /** A town's line as written (the stand-ins put back), by stored position. */
-  readonly line: (stored: number) => string;
   /**
    * Each town's line as normalizePieces gives it: the normalised name, then
    * "|" and each normalised alternate name (an empty one stands for the name).
    */
   readonly normalLines: readonly string[];
+  /** Each town's place. */
   readonly place: Uint16Array;
-  /** Hundredths of a degree. */
-  readonly lat: Int16Array;
-  readonly lon: Int16Array;
-  readonly zone: Uint16Array;
-  readonly population: Int32Array;
+  /** The normalised place texts (region, a space, country), by place, made on first use: only a place filter needs them. */
+  readonly normalPlaces: () => readonly string[];
+  /** A town's line as written (the codes put back), by stored position. */
+  readonly line: (stored: number) => string;
+  readonly region: (stored: number) => string;
+  readonly country: (stored: number) => string;
+  readonly timeZone: (stored: number) => string;
+  /** Where a town lies: latitude and longitude in hundredths of a degree. */
+  readonly position: (stored: number) => readonly [number, number];
+  /** Thousands of people, by stored position. */
+  readonly population: () => Int32Array;
 };
 
-/** The name without its accents: what an empty alternate stands for. */
-export const withoutMarks = (name: string): string => name.normalize('NFD').replace(/\p{M}+/gu, '');
+
+/** A stored line (name, then alternates after bars) with the name put in place of each placeholder. */
+export function withName(line: string): string {
+  const bar = line.indexOf('|');
+  return bar < 0 ? line : line.slice(0, bar + 1) + line.slice(bar + 1).replaceAll(namePlaceholder, line.slice(0, bar));
+}
+
 
 /**
  * Stored positions in catalogue order: falling population, then the sorting
@@ -120,7 +241,7 @@ export const withoutMarks = (name: string): string => name.normalize('NFD').repl
  * This runs once, cold, so it keeps the work per town small: the engine's
  * own numeric sort orders the towns by population (one number per town,
  * its population and stored position), and only towns of one population
- * are then compared by their keys.
+ * are then compared by their keys, each stretch sorted where it lies.
  */
 export function catalogueOrder(
   population: Int32Array,
@@ -141,124 +262,163 @@ export function catalogueOrder(
     const s = r < count ? sortable[r] % count : 0;
     const people = r < count ? population[s] : -1;
     if (people !== runPopulation) {
-      if (r - runStart > 1) order.set(Array.from(order.subarray(runStart, r)).sort(byKey), runStart);
+      if (r - runStart > 1) order.subarray(runStart, r).sort(byKey);
       runStart = r;
       runPopulation = people;
     }
     if (r < count) order[r] = s;
   }
-  for (const [at, ...stored] of fixes) order.set(stored, at);
+  // Each fix: how far past the fix before its stretch starts, then for each
+  // row of the stretch, where the sort put its town, from the stretch's start.
+  const sorted = order.slice();
+  let at = 0;
+  for (const [past, ...from] of fixes) {
+    at += past;
+    from.forEach((offset, k) => (order[at + k] = sorted[at + offset]));
+  }
   return order;
 }
 
-const parse = (json: string): number[] => JSON.parse(json);
+/** The number at `index` of a digit column of `count` numbers. */
+function digitsAt(column: string, count: number, index: number): number {
+  let value = 0;
+  for (let at = index; at < column.length; at += count) {
+    const code = column.charCodeAt(at);
+    value = value * digitBase + code - (code > backslash ? firstDigit + 1 : firstDigit);
+  }
+  return value;
+}
 
-/** The generated module's texts as columns. */
-export function readCatalogue(layout: CatalogueLayout): CatalogueColumns {
-  const countryPlaces = parse(layout.countryPlaces);
-  const placeTowns = parse(layout.placeTowns);
-  const countryZones: number[][] = JSON.parse(layout.countryZones);
-  const population = Int32Array.from(parse(layout.population));
-  const zoneColumn = parse(layout.zoneColumn);
-  const latSteps = parse(layout.latSteps);
-  const lonSteps = parse(layout.lonSteps);
-  const count = population.length;
+/** How many of the ascending `values` are below `value`. */
+function countBelow(values: readonly number[], value: number): number {
+  let low = 0;
+  let high = values.length;
+  while (low < high) {
+    const mid = (low + high) >> 1;
+    if (values[mid] < value) low = mid + 1;
+    else high = mid;
+  }
+  return low;
+}
 
-  const place = new Uint16Array(count);
-  const lat = new Int16Array(count);
-  const lon = new Int16Array(count);
-  const zone = new Uint16Array(count);
-  const placeCountry = new Uint8Array(placeTowns.length);
-  for (let country = 0, p = 0, s = 0; country < countryPlaces.length; country++) {
-    const zones = countryZones[country];
-    let firstLat = 0;
-    let firstLon = 0;
+/** The generated module's texts as columns; `shared` is what the zone guess table holds. */
+export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): CatalogueColumns {
+  const listed = [...shared.countries, ...(layout.countryNames === '' ? [] : layout.countryNames.split('\n'))];
+  const countryPlaces = readDigits(layout.countryPlaces, listed.length);
+  const countryZoneCounts = readDigits(layout.countryZoneCounts, listed.length);
+  let placeCount = 0;
+  let zoneCount = 0;
+  for (let country = 0; country < listed.length; country++) {
+    placeCount += countryPlaces[country];
+    zoneCount += countryZoneCounts[country];
+  }
+  // Each zone steps from the one before: the zone guess table lists a country's zones together.
+  const countryZones = readDigits(layout.countryZones, zoneCount);
+  for (let k = 0, zone = 0; k < zoneCount; k++) countryZones[k] = zone += unzigzag(countryZones[k]);
+  const placeTowns = readDigits(layout.placeTowns, placeCount);
+  let count = 0;
+  let zonedTowns = 0;
+  for (let country = 0, p = 0; country < listed.length; country++) {
     for (const end = p + countryPlaces[country]; p < end; p++) {
-      placeCountry[p] = country;
-      let latHere = firstLat;
-      let lonHere = firstLon;
-      for (let k = 0; k < placeTowns[p]; k++, s++) {
-        latHere += latSteps[s];
-        lonHere += lonSteps[s];
-        if (k === 0) {
-          firstLat = latHere;
-          firstLon = lonHere;
-        }
-        place[s] = p;
-        lat[s] = latHere;
-        lon[s] = lonHere;
-        const z = zoneColumn[s];
-        zone[s] = k === 0 ? zones[z] : z === 0 ? zone[s - 1] : zones[z - 1];
-      }
+      count += placeTowns[p];
+      if (countryZoneCounts[country] > 1) zonedTowns += placeTowns[p];
     }
   }
+  const population = readDigits(layout.population, count);
+  const zoneColumn = readDigits(layout.zoneColumn, zonedTowns);
 
-  // The whole text is normalised in one pass, not line by line.
-  const normalLines = normalizePieces(layout.towns, layout.townsWide).split('\n');
+  const place = new Uint16Array(count);
+  const sharedZone = new Uint16Array(count);
+  const listedCountry = new Uint8Array(placeCount);
+  // Where a town's position steps from: the first town of each place, the first place of each country.
+  const placeStart = new Uint16Array(placeCount);
+  const countryStart = new Uint16Array(listed.length);
+  for (let country = 0, p = 0, s = 0, zonesAt = 0, zoned = 0; country < listed.length; country++) {
+    const several = countryZoneCounts[country] > 1;
+    countryStart[country] = p;
+    for (const end = p + countryPlaces[country]; p < end; p++) {
+      listedCountry[p] = country;
+      placeStart[p] = s;
+      for (const last = s + placeTowns[p]; s < last; s++) {
+        place[s] = p;
+        sharedZone[s] = countryZones[several ? zonesAt + zoneColumn[zoned++] : zonesAt];
+      }
+    }
+    zonesAt += countryZoneCounts[country];
+  }
+
+  const standing = standingTowns(population, sharedZone, shared);
+  const stands = (stored: number): boolean => standing[countBelow(standing, stored)] === stored;
+  const steps = count - standing.length;
+  // Only the towns given out need a position: each is found from its
+  // country's start, through the first town of each place before its own,
+  // then the towns of its place up to it. They are met in stored order, so
+  // the standing towns passed are counted as the walk goes.
+  const position = (stored: number): readonly [number, number] => {
+    const p = place[stored];
+    const first = countryStart[listedCountry[p]];
+    let lat = southPole;
+    let lon = 0;
+    for (let q = first, passed = countBelow(standing, placeStart[first]); q <= p; q++) {
+      for (let s = placeStart[q], last = q < p ? s : stored; s <= last; s++) {
+        while (standing[passed] < s) passed++;
+        if (standing[passed] === s) {
+          [lat, lon] = sharedPosition(shared.towns[sharedZone[s]]);
+        } else {
+          lat += digitsAt(layout.latSteps, steps, s - passed);
+          lon += unzigzag(digitsAt(layout.lonSteps, steps, s - passed));
+        }
+      }
+    }
+    return [lat, lon];
+  };
+
+  // The whole text is normalised in one pass, not line by line, the
+  // standing towns' names with it, after its last line; each name then goes
+  // in front of its town's line.
+  const standingNames = standing.map((s) => shared.towns[sharedZone[s]].name).join('\n');
+  const normalLines = normalizePieces(`${withoutMarkCodes(layout.towns)}\n${standingNames}`, layout.wide).split('\n');
+  for (let k = 0; k < standing.length; k++) normalLines[standing[k]] = normalLines[count + k] + normalLines[standing[k]];
+  normalLines.length = count;
   const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
 
-  const countries = layout.countryNames.split('\n');
+  let regions: string[] | undefined;
   let places: string[] | undefined;
   const normalPlaces = () => {
     if (places) return places;
-    const normalCountries = normalizePieces(layout.countryNames).split('\n');
+    const normalCountries = normalizePieces(listed.join('\n')).split('\n');
     places = normalizePieces(layout.placeRegions)
       .split('\n')
       .map((region, p) => {
-        const country = normalCountries[placeCountry[p]];
+        const country = normalCountries[listedCountry[p]];
         return region === '' ? country : country === '' ? region : `${region} ${country}`;
       });
     return places;
   };
-  // A town's line as written, made when a town is given out: the text is cut
-  // into lines, and each line's first stand-in counted, on first use.
-  let lines: string[] | undefined;
-  let wideBefore: Int32Array | undefined;
+  // A town's line as written, made when a town is given out: where each
+  // line starts is found on first use, and a line's codes put back when it
+  // is asked for.
+  let lineStarts: Uint32Array | undefined;
   const line = (stored: number): string => {
-    if (!lines || !wideBefore) {
-      lines = layout.towns.split('\n');
-      wideBefore = new Int32Array(count);
-      for (let s = 0, next = 0; s < count; s++) {
-        wideBefore[s] = next;
-        for (let at = lines[s].indexOf(wideStandIn); at >= 0; at = lines[s].indexOf(wideStandIn, at + 1)) next++;
-      }
+    if (!lineStarts) {
+      lineStarts = new Uint32Array(count + 1);
+      for (let s = 1, at = 0; s <= count; s++) lineStarts[s] = at = layout.towns.indexOf('\n', at) + 1 || layout.towns.length + 1;
     }
-    const text = lines[stored];
-    return text.includes(wideStandIn) ? withWide(text, layout.townsWide.slice(wideBefore[stored])) : text;
+    const raw = layout.towns.slice(lineStarts[stored], lineStarts[stored + 1] - 1);
+    const text = stands(stored) ? shared.towns[sharedZone[stored]].name + raw : raw.includes(namePlaceholder) ? withName(raw) : raw;
+    return uncoded(text, layout.marks, layout.wide);
   };
 
   return {
-    countries,
-    zones: layout.zoneNames.split('\n'),
-    placeRegions: layout.placeRegions.split('\n'),
-    placeCountry,
-    normalPlaces,
     order,
-    line,
     normalLines,
     place,
-    lat,
-    lon,
-    zone,
-    population,
+    normalPlaces,
+    line,
+    region: (stored) => (regions ??= layout.placeRegions.split('\n'))[place[stored]],
+    country: (stored) => listed[listedCountry[place[stored]]],
+    timeZone: (stored) => shared.zones[sharedZone[stored]],
+    position,
+    population: () => readDigits(layout.population, count),
   };
-}
-
-/** The columns as the catalogue's three tables. */
-export function tablesOf(c: CatalogueColumns): CatalogueTables {
-  const rows = Array.from(c.order, (s): CatalogueRow => {
-    const [name, ...alternates] = c.line(s).split('|');
-    const plain = withoutMarks(name);
-    return {
-      name,
-      alternates: alternates.map((alternate) => (alternate === '' ? plain : alternate)).join('|'),
-      region: c.placeRegions[c.place[s]],
-      country: c.placeCountry[c.place[s]],
-      lat: c.lat[s] / 100,
-      lon: c.lon[s] / 100,
-      zone: c.zone[s],
-      population: c.population[s],
-    };
-  });
-  return { countries: c.countries, zones: c.zones, rows };
 }

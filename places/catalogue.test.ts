@@ -2,8 +2,11 @@ import { describe, expect, test, vi } from 'vitest';
 import type { Town } from '../model/records';
 import { asSunsetPlace } from '../keeping/checks';
 import * as data from './catalogue-data';
-import { allTowns, buildSearchIndex, catalogueTables, normalize, normalizePieces, searchTowns } from './catalogue';
-import { withWide } from './normalize';
+import { allTowns, buildSearchIndex, normalize, normalizePieces, searchTowns } from './catalogue';
+import { withName } from './catalogue-layout';
+import { withoutMarks } from './catalogue-rows';
+import { catalogueTables } from './catalogue-tables';
+import { uncoded, withoutMarkCodes } from './normalize';
 import { unknownZones } from './testing/zones';
 
 // Whole-catalogue checks take a few seconds on a busy machine.
@@ -39,18 +42,17 @@ describe('normalize', () => {
   });
 
   test('the index normalises each piece as normalize does, a column at a time', () => {
-    for (const [column, wide] of [
-      [data.towns, data.townsWide],
-      [data.placeRegions, ''],
-      [data.countryNames, ''],
+    for (const [column, written] of [
+      [withoutMarkCodes(data.towns), uncoded(data.towns, data.marks, data.wide)],
+      [data.placeRegions, data.placeRegions],
+      [countries.join('\n'), countries.join('\n')],
     ]) {
-      const pieces = withWide(column, wide)
-        .split('\n')
-        .map((line) => line.split('|').map(normalize).join('|'));
-      expect(normalizePieces(column, wide).split('\n')).toEqual(pieces);
+      // The placeholders of the towns text filled, in the text as written and in the normalised one.
+      const pieces = written.split('\n').map((line) => withName(line).split('|').map(normalize).join('|'));
+      expect(normalizePieces(column, data.wide).split('\n')).toEqual(pieces);
     }
-    // Stand-ins take the code units they stand for, in order, capitals and marks included.
-    expect(normalizePieces('\x80od\x80|\x80\x80i', '\u0141\u017a\u0130\u1ed1')).toBe('łodz|ioi');
+    // Wide codes take the characters they stand for, capitals and marks included.
+    expect(normalizePieces('\x81od\x82|\x83\x84i', '\u0141\u017a\u0130\u1ed1')).toBe('łodz|ioi');
     expect(normalizePieces(' A-b |\u00c9\u0301 .\n\n| x –\u00a0y|İ|e\u0301x|Σ.\u2013')).toBe('a b|e\n\n|x y|i|ex|σ');
   });
 });
@@ -180,6 +182,17 @@ describe('searchTowns', () => {
     searchTowns('a');
     expect(buildSearchIndex()).toBe(buildSearchIndex());
     expect(buildSearchIndex().lines).toHaveLength(7342);
+  });
+
+  test("indexes each town's name and alternate names, normalised, an alternate that is the plain name left empty", () => {
+    const { order, lines } = buildSearchIndex();
+    const differing = rows.flatMap((r, i) => {
+      const plain = withoutMarks(r.name);
+      const pieces = [r.name, ...(r.alternates === '' ? [] : r.alternates.split('|').map((a) => (a === plain ? '' : a)))];
+      const expected = pieces.map(normalize).join('|');
+      return lines[order[i]] === expected ? [] : [[r.name, lines[order[i]], expected]];
+    });
+    expect(differing).toEqual([]);
   });
 });
 

@@ -3,26 +3,56 @@
 // first search (see load-catalogue.ts).
 
 import type { Town } from '../model/records';
-import * as data from './catalogue-data';
-import { readCatalogue, tablesOf, type CatalogueColumns, type CatalogueTables } from './catalogue-layout';
+import {
+  countryNames,
+  countryPlaces,
+  countryZoneCounts,
+  countryZones,
+  lonSteps,
+  latSteps,
+  orderFixes,
+  placeRegions,
+  placeTowns,
+  population,
+  towns as townsText,
+  marks,
+  wide,
+  zoneColumn,
+} from './catalogue-data';
+import { readCatalogue, sharedNames, type CatalogueColumns } from './catalogue-layout';
 import { normalize } from './normalize';
+// The zone guess table is in the main page already: the catalogue takes its
+// zone and country names from there rather than carry them twice.
+import { zoneGuessTable } from './zone-guess-data';
 
 export type { CatalogueRow, CatalogueTables } from './catalogue-layout';
 export { normalize, normalizePieces } from './normalize';
 
 let columns: CatalogueColumns | undefined;
 
-function decode(): CatalogueColumns {
-  columns ??= readCatalogue(data);
+/** The catalogue read back, on first use. */
+export function catalogueColumns(): CatalogueColumns {
+  // The texts named one by one: a namespace object would cost the chunk a helper.
+  columns ??= readCatalogue(
+    {
+      countryNames,
+      countryPlaces,
+      countryZoneCounts,
+      countryZones,
+      placeRegions,
+      placeTowns,
+      towns: townsText,
+      marks,
+      wide,
+      population,
+      zoneColumn,
+      latSteps,
+      lonSteps,
+      orderFixes,
+    },
+    sharedNames(zoneGuessTable),
+  );
   return columns;
-}
-
-let tables: CatalogueTables | undefined;
-
-/** The catalogue's three tables, as rows; for checks and tools rather than the page. */
-export function catalogueTables(): CatalogueTables {
-  tables ??= tablesOf(decode());
-  return tables;
 }
 
 // ---------------------------------------------------------------------------
@@ -34,18 +64,18 @@ const towns: Town[] = [];
 function townAt(i: number): Town {
   let town = towns[i];
   if (!town) {
-    const c = decode();
+    const c = catalogueColumns();
     const s = c.order[i];
     const line = c.line(s);
     const bar = line.indexOf('|');
-    const place = c.place[s];
+    const [lat, lon] = c.position(s);
     town = Object.freeze({
       name: bar < 0 ? line : line.slice(0, bar),
-      region: c.placeRegions[place],
-      country: c.countries[c.placeCountry[place]] ?? '',
-      lat: c.lat[s] / 100,
-      lon: c.lon[s] / 100,
-      timeZone: c.zones[c.zone[s]] ?? 'UTC',
+      region: c.region(s),
+      country: c.country(s),
+      lat: lat / 100,
+      lon: lon / 100,
+      timeZone: c.timeZone(s),
     });
     towns[i] = town;
   }
@@ -54,7 +84,7 @@ function townAt(i: number): Town {
 
 /** Every town, in catalogue order (population, largest first). */
 export function allTowns(): Town[] {
-  const count = decode().order.length;
+  const count = catalogueColumns().order.length;
   const all = new Array<Town>(count);
   for (let i = 0; i < count; i++) all[i] = townAt(i);
   return all;
@@ -82,7 +112,7 @@ let searchIndex: SearchIndex | undefined;
 /** Normalises every name, alternate name and place text once; kept for the life of the page. */
 export function buildSearchIndex(): SearchIndex {
   if (searchIndex) return searchIndex;
-  const c = decode();
+  const c = catalogueColumns();
   searchIndex = { order: c.order, lines: c.normalLines, place: c.place, placeTexts: c.normalPlaces };
   return searchIndex;
 }

@@ -12,12 +12,15 @@ export function normalize(text: string): string {
     .trim();
 }
 
-/** normalize()'s first four steps, for a run of characters outside ASCII. */
-function normalizeRun(run: string, cache: Map<string, string>): string {
-  // The same few accented letters come back thousands of times.
+/**
+ * normalize()'s first four steps, for a run of characters outside ASCII in
+ * which a wide code stands for its character in `wide`.
+ */
+function normalizeRun(run: string, wide: string, cache: Map<string, string>): string {
+  // The same few runs come back thousands of times.
   let normal = cache.get(run);
   if (normal === undefined) {
-    normal = run
+    normal = withWide(run, wide)
       .normalize('NFD')
       .replace(/\p{M}+/gu, '')
       .toLowerCase()
@@ -28,46 +31,70 @@ function normalizeRun(run: string, cache: Map<string, string>): string {
 }
 
 /**
- * Stands in a text for each code unit past Latin-1, which is kept apart in
- * order: a text of Latin-1 alone is held one byte a character, and engines
- * lower-case and search such text several times faster.
+ * The stored town text is decomposed (NFD), with a code in place of each
+ * combining mark and of each other character past Latin-1: the engine then
+ * holds it one byte a character and lower-cases it quickly, and an accented
+ * name packs beside its plain spelling. The commonest marks take these
+ * characters, in the order of the layout's list of marks...
  */
-export const wideStandIn = '\x80';
-
-/** The text with each stand-in replaced by the next of `wide`'s code units, in order. */
+export const markCodes = '!#%&*+;<=>@^_{}~';
+/** ...and the other characters past Latin-1, rarer marks among them, 0x81 to 0x9f, in the order of the layout's list of them. */
+export const firstWideCode = 0x81;
+export const wideCodeCount = 0xa0 - firstWideCode;
+const anyMarkCode = /[!#%&*+;<=>@^_{}~]/g;
+const anyWideCode = /[\x81-\x9f]/g;
+/** The text with each wide code replaced by the character it stands for in `wide`. */
 export function withWide(text: string, wide: string): string {
-  let next = 0;
-  return wide === '' ? text : text.replace(/\x80/g, () => wide[next++]);
+  return wide === '' ? text : text.replace(anyWideCode, (code) => wide[code.charCodeAt(0) - firstWideCode]);
 }
+
+/** The stored text without its marks' codes: what the search needs of it. */
+export const withoutMarkCodes = (text: string): string => text.replace(anyMarkCode, '');
+
+/** A stored text as written: the codes put back, composed again (NFC). */
+export function uncoded(text: string, marks: string, wide: string): string {
+  const marked = text.replace(anyMarkCode, (code) => marks[markCodes.indexOf(code)]);
+  return withWide(marked, wide).normalize('NFC');
+}
+
+/** What an alternate name holds in place of the town's name. */
+export const namePlaceholder = '$';
 
 /**
  * normalize() of every piece of a text whose pieces are separated by "\n" or
  * "|", a whole column at a time rather than one call per piece. `wide` holds
- * the code units the text's stand-ins stand for.
+ * the characters the text's wide codes stand for (see withWide); a stored
+ * text's mark codes are taken out before (withoutMarkCodes).
  *
  * Most of the catalogue is ASCII, which needs only lower-casing and plain
  * patterns; the Unicode steps run only on the runs of other characters,
  * which makes the index build about twice as fast. Lower-casing the whole
  * text first changes nothing: marks are skipped when the case of a letter
  * depends on its neighbours, and the separators are neither marks nor cased.
- * The code units a stand-in holds the place of are lower-cased with their
- * run, after the marks are gone, as normalize() does.
+ * The characters a wide code stands for are lower-cased with their run,
+ * after the marks are gone, as normalize() does. A "$", which the stored
+ * town text puts where an alternate name holds the town's name, is kept as
+ * if it were a letter and then filled with the line's normalised name (no
+ * other text the catalogue normalises holds one).
  * A test holds the result against normalize() for every piece of the catalogue.
  */
 export function normalizePieces(text: string, wide = ''): string {
   const cache = new Map<string, string>();
-  let next = 0;
   const spaced = text
     .toLowerCase()
-    .replace(/[^\x00-\x7f]+/g, (run) =>
-      normalizeRun(run.includes(wideStandIn) ? run.replace(/\x80/g, () => wide[next++]) : run, cache),
-    )
-    // What is left to clear is ASCII: runs of anything but a-z, 0-9 and the
-    // separators (and the spaces normalizeRun made) become one space. A
-    // single space, by far the most common run, is passed over as it stands.
-    .replace(/ *[^a-z0-9 \n|\x80-\uffff][^a-z0-9\n|\x80-\uffff]*| {2,}/g, ' ')
-    // Each piece loses the single space at either end (rare: one pass finds them).
-    .replace(/ [\n|] ?|[\n|] /g, (edge) => edge.replaceAll(' ', ''));
+    .replace(/[^\x00-\x7f]+/g, (run) => normalizeRun(run, wide, cache))
+    // What is left to clear is ASCII: runs of anything but a-z, 0-9, the
+    // separators and the placeholder (and the spaces normalizeRun made)
+    // become one space. A single space, by far the most common run, is
+    // passed over as it stands.
+    .replace(/ *[^a-z0-9 \n|$\x80-\uffff][^a-z0-9\n|$\x80-\uffff]*| {2,}/g, ' ')
+    // Each piece loses the single space at either end (rare), and each
+    // placeholder takes its line's name, trimmed alike: one pass finds both.
+    .replace(/ [\n|] ?|[\n|] |\$/g, (found: string, at: number, lines: string) => {
+      if (found !== namePlaceholder) return found.replaceAll(' ', '');
+      const start = lines.lastIndexOf('\n', at) + 1;
+      return lines.slice(start, lines.indexOf('|', start)).trim();
+    });
   const start = spaced.startsWith(' ') ? 1 : 0;
   const end = spaced.endsWith(' ') ? spaced.length - 1 : spaced.length;
   return spaced.slice(start, Math.max(start, end));

@@ -1,5 +1,5 @@
 import { describe, expect, test, vi } from 'vitest';
-import { catalogueTables } from './catalogue';
+import { catalogueTables } from './catalogue-tables';
 import { zoneAliases, zonesWithoutTowns } from '../tools/places/zones';
 import { guessedZones, guessTown } from './zone-guess';
 import { unknownZones } from './testing/zones';

@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
-import { allTowns, catalogueTables } from '../../places/catalogue';
+import { allTowns } from '../../places/catalogue';
+import { catalogueTables } from '../../places/catalogue-tables';
 import { openPage, pageUrl, useBrowser } from './support/browser';
 
 const browser = useBrowser();

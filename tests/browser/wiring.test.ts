@@ -52,10 +52,11 @@ describe('the game page', () => {
     const scripts = await Promise.all(entries.map(async (entry) => (await fetch(gameUrl(entry))).text()));
     const chunk = scripts.map((script) => /catalogue-[\w-]+\.js/.exec(script)?.[0]).find(Boolean);
     expect(chunk).toBeDefined();
-    for (const script of scripts) expect(script).not.toContain('Zvëzdnyj');
-    expect(await (await fetch(gameUrl(`assets/${chunk}`))).text()).toContain('Zvëzdnyj');
+    // A town only the catalogue names, written plainly (accented names are stored decomposed).
+    for (const script of scripts) expect(script).not.toContain('Tarin Kowt');
+    expect(await (await fetch(gameUrl(`assets/${chunk}`))).text()).toContain('Tarin Kowt');
     // The same build is what the program carries.
-    expect(await readFile(new URL(`../../build/page/assets/${chunk}`, import.meta.url), 'utf8')).toContain('Zvëzdnyj');
+    expect(await readFile(new URL(`../../build/page/assets/${chunk}`, import.meta.url), 'utf8')).toContain('Tarin Kowt');
   });
 });
 

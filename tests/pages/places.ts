@@ -17,8 +17,9 @@ Object.assign(window, {
     guess: (zone: string) => guessTown(zone),
     /** The catalogue's tables and every town as this engine reads them, as JSON. */
     read: () =>
-      import('../../places/catalogue').then(({ catalogueTables, allTowns }) =>
-        JSON.stringify({ tables: catalogueTables(), towns: allTowns() }),
+      // The rows are made from the loaded catalogue, so the build keeps the catalogue one chunk.
+      Promise.all([import('../../places/catalogue-rows'), import('../../places/catalogue')]).then(([{ tablesOf }, { allTowns, catalogueColumns }]) =>
+        JSON.stringify({ tables: tablesOf(catalogueColumns()), towns: allTowns() }),
       ),
   },
 });
