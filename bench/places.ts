@@ -175,21 +175,28 @@ async function bundle(entry: string, format: 'es' | 'iife'): Promise<string> {
   return chunk.code;
 }
 
-/** Brotli as the packer packs the page into the program: quality 11, the largest window, by content type. */
+/**
+ * Brotli as the packer packs the page into the program: quality 11, the
+ * largest window, by content type, the smaller of the encoder's own block
+ * size and its smallest (shell/pack/pack.cpp).
+ */
 function packed(body: Buffer, file: string): number {
   const mode = /\.(woff2?|ttf|otf)$/.test(file)
     ? constants.BROTLI_MODE_FONT
     : /\.(js|css|html|svg|json|txt|webmanifest)$/.test(extname(file) || file)
       ? constants.BROTLI_MODE_TEXT
       : constants.BROTLI_MODE_GENERIC;
-  return brotliCompressSync(body, {
-    params: {
-      [constants.BROTLI_PARAM_QUALITY]: 11,
-      [constants.BROTLI_PARAM_LGWIN]: 24,
-      [constants.BROTLI_PARAM_MODE]: mode,
-      [constants.BROTLI_PARAM_SIZE_HINT]: body.length,
-    },
-  }).length;
+  const encoded = (blockSize: number) =>
+    brotliCompressSync(body, {
+      params: {
+        [constants.BROTLI_PARAM_QUALITY]: 11,
+        [constants.BROTLI_PARAM_LGWIN]: 24,
+        [constants.BROTLI_PARAM_MODE]: mode,
+        [constants.BROTLI_PARAM_LGBLOCK]: blockSize,
+        [constants.BROTLI_PARAM_SIZE_HINT]: body.length,
+      },
+    }).length;
+  return Math.min(encoded(0), encoded(constants.BROTLI_MIN_INPUT_BLOCK_BITS));
 }
 
 const bytes = (n: number) => `${n.toLocaleString('en')} bytes`;

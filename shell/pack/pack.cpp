@@ -4,10 +4,14 @@
 #include <brotli/encode.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "core/content_type.hpp"
 
@@ -22,6 +26,44 @@ BrotliEncoderMode mode_for(std::string_view content_type) {
   }
   if (content_type.starts_with("font/")) return BROTLI_MODE_FONT;
   return BROTLI_MODE_GENERIC;
+}
+
+// At the qualities that split a body into blocks by their cost (10 and 11),
+// the encoder's own block size and its smallest are both tried and the
+// smaller result kept: which packs better varies from file to file, by
+// several hundred bytes on a long text of short lines such as the town
+// catalogue, and a change of a few bytes can turn the choice over.
+constexpr int block_splitting_quality = 10;
+constexpr std::array block_sizes{0, BROTLI_MIN_INPUT_BLOCK_BITS};
+
+using Encoder = std::unique_ptr<BrotliEncoderState, decltype(&BrotliEncoderDestroyInstance)>;
+
+// One Brotli stream of `body`, or nothing when the encoder fails.
+std::optional<std::vector<std::uint8_t>> encode(std::string_view body, int quality, BrotliEncoderMode mode,
+                                                int block_size) {
+  const Encoder encoder{BrotliEncoderCreateInstance(nullptr, nullptr, nullptr), &BrotliEncoderDestroyInstance};
+  if (!encoder) return std::nullopt;
+  const std::array<std::pair<BrotliEncoderParameter, std::uint32_t>, 5> parameters{{
+      {BROTLI_PARAM_QUALITY, static_cast<std::uint32_t>(quality)},
+      {BROTLI_PARAM_LGWIN, BROTLI_MAX_WINDOW_BITS},
+      {BROTLI_PARAM_MODE, mode},
+      {BROTLI_PARAM_LGBLOCK, static_cast<std::uint32_t>(block_size)},
+      {BROTLI_PARAM_SIZE_HINT, static_cast<std::uint32_t>(std::min<std::size_t>(body.size(), 1u << 30))},
+  }};
+  for (const auto& [parameter, value] : parameters) {
+    if (!BrotliEncoderSetParameter(encoder.get(), parameter, value)) return std::nullopt;
+  }
+  std::vector<std::uint8_t> out(BrotliEncoderMaxCompressedSize(body.size()));
+  std::size_t available_in = body.size();
+  const auto* next_in = reinterpret_cast<const std::uint8_t*>(body.data());
+  std::size_t available_out = out.size();
+  std::uint8_t* next_out = out.data();
+  const bool done = BrotliEncoderCompressStream(encoder.get(), BROTLI_OPERATION_FINISH, &available_in, &next_in,
+                                                &available_out, &next_out, nullptr) == BROTLI_TRUE &&
+                    BrotliEncoderIsFinished(encoder.get()) == BROTLI_TRUE;
+  if (!done) return std::nullopt;
+  out.resize(out.size() - available_out);
+  return out;
 }
 
 Result<std::string> read_file(const fs::path& file) {
@@ -56,15 +98,16 @@ std::string literal(std::string_view text) {
 Result<PackedFile> pack_file(std::string path, std::string_view body, int quality) {
   if (!path.starts_with('/')) return Error{"pack: path does not start with /: " + path};
   std::string content_type{content_type_for(path)};
-  std::size_t bound = BrotliEncoderMaxCompressedSize(body.size());
-  if (bound == 0) return Error{"pack: " + path + " is too large"};
-  std::vector<std::uint8_t> compressed(bound);
-  const bool encoded = BrotliEncoderCompress(quality, BROTLI_MAX_WINDOW_BITS, mode_for(content_type), body.size(),
-                                             reinterpret_cast<const std::uint8_t*>(body.data()), &bound,
-                                             compressed.data()) == BROTLI_TRUE;
-  if (!encoded) return Error{"pack: brotli could not encode " + path};
-  compressed.resize(bound);
-  return PackedFile{std::move(path), std::move(content_type), std::move(compressed), body.size()};
+  if (BrotliEncoderMaxCompressedSize(body.size()) == 0) return Error{"pack: " + path + " is too large"};
+  const BrotliEncoderMode mode = mode_for(content_type);
+  std::optional<std::vector<std::uint8_t>> best;
+  for (const int block_size : block_sizes) {
+    auto encoded = encode(body, quality, mode, block_size);
+    if (!encoded) return Error{"pack: brotli could not encode " + path};
+    if (!best || encoded->size() < best->size()) best = std::move(encoded);
+    if (quality < block_splitting_quality) break;
+  }
+  return PackedFile{std::move(path), std::move(content_type), std::move(*best), body.size()};
 }
 
 Result<std::vector<PackedFile>> pack_directory(const fs::path& directory, int quality) {

@@ -1,9 +1,13 @@
 // Tests of the packer.
 #include "pack/pack.hpp"
 
+#include <brotli/encode.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/brotli.hpp"
 #include "core/serve.hpp"
@@ -35,6 +39,33 @@ TEST(Pack, PacksEveryFileUnderItsPathInOrder) {
   EXPECT_EQ(files.value()[2].content_type, "text/javascript");
   EXPECT_EQ(files.value()[0].content_type, "text/css");
   EXPECT_EQ(files.value()[1].size, 0u);
+}
+
+// A long text of short lines, as the town catalogue is: names and numbers
+// that repeat in part, from a fixed seed.
+std::string short_lines() {
+  std::string text;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  const std::vector<std::string> parts{"San", "ville", "burg", "Nova", "ton", "Lake", "ford", "Port", "aki", "stad"};
+  for (int line = 0; line < 20000; ++line) {
+    text += parts[next() % parts.size()] + parts[next() % parts.size()] + ' ' + std::to_string(next() % 9000) + '\n';
+  }
+  return text;
+}
+
+TEST(Pack, ShipsNoLargerThanTheEncodersOwnSettingsAndDecodesBack) {
+  const std::string body = short_lines();
+  const auto packed = pack_file("/assets/catalogue.js", body, ship_quality);
+  ASSERT_TRUE(packed.ok()) << packed.error().message;
+  std::size_t plain_size = BrotliEncoderMaxCompressedSize(body.size());
+  std::vector<std::uint8_t> plain(plain_size);
+  ASSERT_TRUE(BrotliEncoderCompress(ship_quality, BROTLI_MAX_WINDOW_BITS, BROTLI_MODE_TEXT, body.size(),
+                                    reinterpret_cast<const std::uint8_t*>(body.data()), &plain_size, plain.data()));
+  EXPECT_LE(packed.value().compressed.size(), plain_size);
+  const auto decoded = brotli_decode(packed.value().compressed, packed.value().size);
+  ASSERT_TRUE(decoded.ok());
+  EXPECT_EQ(decoded.value(), body);
 }
 
 TEST(Pack, DoesNotFollowLinksOutOfTheDirectory) {
