@@ -12,11 +12,10 @@
 # reported on its own line (a first start of a version that keeps one).
 #   [RUNS=N] [CARE_EVENTS=N] [COMPARE=OTHER_SHELL_BUILD_DIR] bench/window_rose.sh [SHELL_BUILD_DIR]
 #   (default 9 runs, 10,000 events, build/shell; with COMPARE, the two programs take turns
-#   over the same garden and are reported side by side)
+#   over gardens seeded alike, each in a data folder of its own, and are reported side by side)
 set -uo pipefail
 
 build=${1:-build/shell}
-probe=$build/ambrin-tesk-probe
 runs=${RUNS:-9}
 care_events=${CARE_EVENTS:-10000}
 target_ms=400
@@ -30,9 +29,16 @@ done
 source "$window_tests/session.sh"
 session bench-rose
 
+# Each program has a data folder of its own, seeded alike by that program,
+# so each one's first start is a true first start over the log.
 sed "s/CARE_EVENTS/$care_events/" "$window_tests/seed.js" >"$work/seed.js"
-seeded=$("$probe" --script "$work/seed.js" --timeout 120000 2>/dev/null | sed -n 's/^result: //p')
-[[ $(json "$seeded" "r['events']" 2>/dev/null) == "$care_events" ]] || fail "the store was not seeded: $seeded"
+home_of() { echo "$work/home-$1"; }
+for index in "${!builds[@]}"; do
+  mkdir -p "$(home_of "$index")"
+  seeded=$(HOME=$(home_of "$index") "${builds[index]}/ambrin-tesk-probe" --script "$work/seed.js" --timeout 120000 2>/dev/null |
+    sed -n 's/^result: //p')
+  [[ $(json "$seeded" "r['events']" 2>/dev/null) == "$care_events" ]] || fail "the store was not seeded: $seeded"
+done
 
 cat >"$work/opened.js" <<'SCRIPT'
 const until = performance.now() + 60000;
@@ -61,16 +67,18 @@ SCRIPT
 
 # Each program's first start over the seeded log: it reads the whole log,
 # and keeps its summary once the rose is drawn (waited for here, up to 10 s).
-for dir in "${builds[@]}"; do
-  first=$("$dir/ambrin-tesk-probe" --init-script "$here/support/rose-opening.js" --script "$here/support/summary-kept.js" \
+for index in "${!builds[@]}"; do
+  dir=${builds[index]}
+  first=$(HOME=$(home_of "$index") "$dir/ambrin-tesk-probe" --init-script "$here/support/rose-opening.js" --script "$here/support/summary-kept.js" \
     --timeout 90000 2>/dev/null | sed -n 's/^result: //p')
   echo "  $dir: the first start over the seeded log, to the rose painted: $(json "$first" "round(json.loads(r)['painted'])") ms; the store holds a summary of the log afterwards: $(json "$first" "json.loads(r)['summary']")"
 done
 
 : >"$work/times"
 for _ in $(seq "$runs"); do
-  for dir in "${builds[@]}"; do
-    opened=$("$dir/ambrin-tesk-probe" --init-script "$here/support/rose-opening.js" --script "$work/opened.js" \
+  for index in "${!builds[@]}"; do
+    dir=${builds[index]}
+    opened=$(HOME=$(home_of "$index") "$dir/ambrin-tesk-probe" --init-script "$here/support/rose-opening.js" --script "$work/opened.js" \
       --timeout 90000 2>/dev/null | sed -n 's/^result: //p')
     grep -q 'painted[^0-9]*[1-9]' <<<"$opened" || fail "the rose was not painted ($dir): $opened"
     echo "$dir $opened" >>"$work/times"
