@@ -108,8 +108,7 @@ export class Frame {
   }
 
   get gardenZone(): string {
-    const deviceZone = () => this.props().deviceZone;
-    return this.zoneInUse(gardenZone(this.sunsetPlace, deviceZone), () => this.deviceZone());
+    return this.zoneInUse(gardenZone(this.sunsetPlace, () => this.props().deviceZone), () => this.deviceZone());
   }
 
   private deviceZone(): string {

@@ -225,13 +225,11 @@ export type CatalogueColumns = {
   readonly population: () => Int32Array;
 };
 
-
 /** A stored line (name, then alternates after bars) with the name put in place of each placeholder. */
 export function withName(line: string): string {
   const bar = line.indexOf('|');
   return bar < 0 ? line : line.slice(0, bar + 1) + line.slice(bar + 1).replaceAll(namePlaceholder, line.slice(0, bar));
 }
-
 
 /**
  * Stored positions in catalogue order: falling population, then the sorting
