@@ -15,7 +15,8 @@ APT_PACKAGES := build-essential cmake pkg-config libwebkitgtk-6.0-dev libgtk-4-d
 	libbrotli-dev libcpp-httplib-dev libgtest-dev librsvg2-bin \
 	xvfb xauth x11-utils xdotool imagemagick strace dbus chromium python3 weston at-spi2-core python3-pyatspi \
 	desktop-file-utils appstream dpkg-dev fakeroot lintian \
-	g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 python3-pefile icoutils
+	g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 python3-pefile icoutils \
+	$(shell grep -v '^\#' desktop/recommends)
 
 PAGE_SOURCES := $(shell find page app copy model keeping places views controls -type f 2>/dev/null) \
 	package.json package-lock.json vite.config.ts tsconfig.json
@@ -25,7 +26,7 @@ TEST_PAGE_SOURCES := $(PAGE_SOURCES) $(shell find tests/pages -type f 2>/dev/nul
 
 deps: $(BUILD)/.apt node_modules/.installed
 
-$(BUILD)/.apt: Makefile
+$(BUILD)/.apt: Makefile desktop/recommends
 	@mkdir -p $(BUILD)
 	@missing=$$(for p in $(APT_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
 	if ! command -v node >/dev/null; then missing="$$missing nodejs npm"; fi; \

@@ -52,6 +52,8 @@ printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$name" "$name" >"$work/
 depends=$(cd "$work" && dpkg-shlibdeps -O "$root/usr/games/$name" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [[ -n $depends ]] || { echo "package: no run-time dependencies found for $name" >&2; exit 1; }
 
+recommends=$(grep -v '^#' "$top/desktop/recommends" | paste -sd, | sed 's/,/, /g')
+
 install -d -m 0755 "$root/DEBIAN"
 size=$(du -sk --exclude=DEBIAN "$root" | cut -f1)
 cat >"$root/DEBIAN/control" <<CONTROL
@@ -61,6 +63,7 @@ Architecture: $arch
 Maintainer: Ambrin Tesk <hello@ambrintesk.net>
 Installed-Size: $size
 Depends: $depends
+Recommends: $recommends
 Section: games
 Priority: optional
 Homepage: https://ambrintesk.net
