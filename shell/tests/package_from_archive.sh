@@ -5,7 +5,8 @@
 # Builds what the package holds (the page, the program, its icons and
 # metainfo; no tests), packs it with tools/package.sh, and wants lintian to
 # find neither an error nor a warning, and the changelog dated by the release
-# date written beside the version. The npm modules of SOURCE_TOP are lent to
+# date written beside the version, and the packages of desktop/recommends
+# recommended. The npm modules of SOURCE_TOP are lent to
 # the page build, since the archive carries none. Skipped (77) outside git.
 set -uo pipefail
 
@@ -55,3 +56,7 @@ echo "package: changelog trailer [$trailer]"
 metainfo=$(grep -o '<release version="[^"]*" date="[^"]*"' "$work/unpacked/usr/share/metainfo/"*.metainfo.xml)
 [[ $metainfo == "<release version=\"$version\" date=\"$released\"" ]] || fail "metainfo release: $metainfo"
 echo "package: metainfo $metainfo"
+recommended=$(dpkg-deb -f "$deb" Recommends)
+wanted=$(grep -v '^#' "$src/desktop/recommends" | paste -sd, | sed 's/,/, /g')
+[[ -n $wanted && $recommended == "$wanted" ]] || fail "recommends: got [$recommended], wanted [$wanted]"
+echo "package: recommends $recommended"
