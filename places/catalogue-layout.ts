@@ -371,13 +371,17 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     return [lat, lon];
   };
 
-  // The whole text is normalised in one pass, not line by line, the
-  // standing towns' names with it, after its last line; each name then goes
-  // in front of its town's line.
-  const standingNames = standing.map((s) => shared.towns[sharedZone[s]].name).join('\n');
-  const normalLines = normalizePieces(`${withoutMarkCodes(layout.towns)}\n${standingNames}`, layout.wide).split('\n');
-  for (let k = 0; k < standing.length; k++) normalLines[standing[k]] = normalLines[count + k] + normalLines[standing[k]];
-  normalLines.length = count;
+  // The whole text is normalised in one pass, not line by line. The standing
+  // towns' names are normalised in a pass of their own, and each then goes
+  // in front of its town's line: they are cut from the zone guess table,
+  // which holds characters past Latin-1, so the engine holds them two bytes
+  // a character; joined to the towns text they would make it copy,
+  // normalise and keep every line two bytes a character too.
+  const normalLines = normalizePieces(withoutMarkCodes(layout.towns), layout.wide).split('\n');
+  if (standing.length > 0) {
+    const standingNames = normalizePieces(standing.map((s) => shared.towns[sharedZone[s]].name).join('\n')).split('\n');
+    for (let k = 0; k < standing.length; k++) normalLines[standing[k]] = standingNames[k] + normalLines[standing[k]];
+  }
   const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
 
   let regions: string[] | undefined;
