@@ -247,10 +247,10 @@ export function catalogueOrder(
   fixes: readonly (readonly number[])[],
 ): Uint16Array {
   const count = population.length;
-  let most = 0;
-  for (let s = 0; s < count; s++) if (population[s] > most) most = population[s];
+  // Falling population: from the largest an Int32Array holds, so no pass
+  // looks for the largest first. Exact: 2^31 times the towns stays below 2^53.
   const sortable = new Float64Array(count);
-  for (let s = 0; s < count; s++) sortable[s] = (most - population[s]) * count + s;
+  for (let s = 0; s < count; s++) sortable[s] = (0x7fffffff - population[s]) * count + s;
   sortable.sort();
   const order = new Uint16Array(count);
   const byKey = (x: number, y: number) => (keys[x] < keys[y] ? -1 : keys[x] > keys[y] ? 1 : x - y);
@@ -331,16 +331,20 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   // Where a town's position steps from: the first town of each place, the first place of each country.
   const placeStart = new Uint16Array(placeCount);
   const countryStart = new Uint16Array(listed.length);
+  // Filled a place and a country at a time where it can be: the page runs
+  // this once, cold, where every step per town counts.
   for (let country = 0, p = 0, s = 0, zonesAt = 0, zoned = 0; country < listed.length; country++) {
-    const several = countryZoneCounts[country] > 1;
+    const first = s;
     countryStart[country] = p;
     for (const end = p + countryPlaces[country]; p < end; p++) {
       listedCountry[p] = country;
       placeStart[p] = s;
-      for (const last = s + placeTowns[p]; s < last; s++) {
-        place[s] = p;
-        sharedZone[s] = countryZones[several ? zonesAt + zoneColumn[zoned++] : zonesAt];
-      }
+      place.fill(p, s, (s += placeTowns[p]));
+    }
+    if (countryZoneCounts[country] > 1) {
+      for (let t = first; t < s; t++) sharedZone[t] = countryZones[zonesAt + zoneColumn[zoned++]];
+    } else {
+      sharedZone.fill(countryZones[zonesAt], first, s);
     }
     zonesAt += countryZoneCounts[country];
   }
