@@ -37,7 +37,7 @@
 //   which the search needs anyway and which nearly always agrees with the
 //   collation order; the few stretches where it does not are written out.
 
-import { namePlaceholder, normalizePieces, uncoded, withoutMarkCodes } from './normalize';
+import { namePlaceholder, normalizeLines, uncoded, withoutMarkCodes } from './normalize';
 
 export { namePlaceholder } from './normalize';
 
@@ -381,9 +381,9 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   // which holds characters past Latin-1, so the engine holds them two bytes
   // a character; joined to the towns text they would make it copy,
   // normalise and keep every line two bytes a character too.
-  const normalLines = normalizePieces(withoutMarkCodes(layout.towns), layout.wide).split('\n');
+  const normalLines = normalizeLines(withoutMarkCodes(layout.towns), layout.wide);
   if (standing.length > 0) {
-    const standingNames = normalizePieces(standing.map((s) => shared.towns[sharedZone[s]].name).join('\n')).split('\n');
+    const standingNames = normalizeLines(standing.map((s) => shared.towns[sharedZone[s]].name).join('\n'));
     for (let k = 0; k < standing.length; k++) normalLines[standing[k]] = standingNames[k] + normalLines[standing[k]];
   }
   const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
@@ -392,10 +392,8 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   let places: string[] | undefined;
   const normalPlaces = () => {
     if (places) return places;
-    const normalCountries = normalizePieces(listed.join('\n')).split('\n');
-    places = normalizePieces(layout.placeRegions)
-      .split('\n')
-      .map((region, p) => {
+    const normalCountries = normalizeLines(listed.join('\n'));
+    places = normalizeLines(layout.placeRegions).map((region, p) => {
         const country = normalCountries[listedCountry[p]];
         return region === '' ? country : country === '' ? region : `${region} ${country}`;
       });
