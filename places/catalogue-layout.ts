@@ -394,9 +394,9 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     if (places) return places;
     const normalCountries = normalizeLines(listed.join('\n'));
     places = normalizeLines(layout.placeRegions).map((region, p) => {
-        const country = normalCountries[listedCountry[p]];
-        return region === '' ? country : country === '' ? region : `${region} ${country}`;
-      });
+      const country = normalCountries[listedCountry[p]];
+      return region === '' ? country : country === '' ? region : `${region} ${country}`;
+    });
     return places;
   };
   // A town's line as written, made when a town is given out: where each
