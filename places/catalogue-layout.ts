@@ -37,7 +37,7 @@
 //   which the search needs anyway and which nearly always agrees with the
 //   collation order; the few stretches where it does not are written out.
 
-import { namePlaceholder, normalizePieces, uncoded, withoutMarkCodes } from './normalize';
+import { namePlaceholder, normalizeLines, uncoded, withoutMarkCodes } from './normalize';
 
 export { namePlaceholder } from './normalize';
 
@@ -247,10 +247,10 @@ export function catalogueOrder(
   fixes: readonly (readonly number[])[],
 ): Uint16Array {
   const count = population.length;
-  let most = 0;
-  for (let s = 0; s < count; s++) if (population[s] > most) most = population[s];
+  // Falling population: from the largest an Int32Array holds, so no pass
+  // looks for the largest first. Exact: 2^31 times the towns stays below 2^53.
   const sortable = new Float64Array(count);
-  for (let s = 0; s < count; s++) sortable[s] = (most - population[s]) * count + s;
+  for (let s = 0; s < count; s++) sortable[s] = (0x7fffffff - population[s]) * count + s;
   sortable.sort();
   const order = new Uint16Array(count);
   const byKey = (x: number, y: number) => (keys[x] < keys[y] ? -1 : keys[x] > keys[y] ? 1 : x - y);
@@ -331,16 +331,20 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
   // Where a town's position steps from: the first town of each place, the first place of each country.
   const placeStart = new Uint16Array(placeCount);
   const countryStart = new Uint16Array(listed.length);
+  // Filled a place and a country at a time where it can be: the page runs
+  // this once, cold, where every step per town counts.
   for (let country = 0, p = 0, s = 0, zonesAt = 0, zoned = 0; country < listed.length; country++) {
-    const several = countryZoneCounts[country] > 1;
+    const first = s;
     countryStart[country] = p;
     for (const end = p + countryPlaces[country]; p < end; p++) {
       listedCountry[p] = country;
       placeStart[p] = s;
-      for (const last = s + placeTowns[p]; s < last; s++) {
-        place[s] = p;
-        sharedZone[s] = countryZones[several ? zonesAt + zoneColumn[zoned++] : zonesAt];
-      }
+      place.fill(p, s, (s += placeTowns[p]));
+    }
+    if (countryZoneCounts[country] > 1) {
+      for (let t = first; t < s; t++) sharedZone[t] = countryZones[zonesAt + zoneColumn[zoned++]];
+    } else {
+      sharedZone.fill(countryZones[zonesAt], first, s);
     }
     zonesAt += countryZoneCounts[country];
   }
@@ -371,26 +375,28 @@ export function readCatalogue(layout: CatalogueLayout, shared: SharedNames): Cat
     return [lat, lon];
   };
 
-  // The whole text is normalised in one pass, not line by line, the
-  // standing towns' names with it, after its last line; each name then goes
-  // in front of its town's line.
-  const standingNames = standing.map((s) => shared.towns[sharedZone[s]].name).join('\n');
-  const normalLines = normalizePieces(`${withoutMarkCodes(layout.towns)}\n${standingNames}`, layout.wide).split('\n');
-  for (let k = 0; k < standing.length; k++) normalLines[standing[k]] = normalLines[count + k] + normalLines[standing[k]];
-  normalLines.length = count;
+  // The whole text is normalised in one pass, not line by line. The standing
+  // towns' names are normalised in a pass of their own, and each then goes
+  // in front of its town's line: they are cut from the zone guess table,
+  // which holds characters past Latin-1, so the engine holds them two bytes
+  // a character; joined to the towns text they would make it copy,
+  // normalise and keep every line two bytes a character too.
+  const normalLines = normalizeLines(withoutMarkCodes(layout.towns), layout.wide);
+  if (standing.length > 0) {
+    const standingNames = normalizeLines(standing.map((s) => shared.towns[sharedZone[s]].name).join('\n'));
+    for (let k = 0; k < standing.length; k++) normalLines[standing[k]] = standingNames[k] + normalLines[standing[k]];
+  }
   const order = catalogueOrder(population, normalLines, JSON.parse(layout.orderFixes));
 
   let regions: string[] | undefined;
   let places: string[] | undefined;
   const normalPlaces = () => {
     if (places) return places;
-    const normalCountries = normalizePieces(listed.join('\n')).split('\n');
-    places = normalizePieces(layout.placeRegions)
-      .split('\n')
-      .map((region, p) => {
-        const country = normalCountries[listedCountry[p]];
-        return region === '' ? country : country === '' ? region : `${region} ${country}`;
-      });
+    const normalCountries = normalizeLines(listed.join('\n'));
+    places = normalizeLines(layout.placeRegions).map((region, p) => {
+      const country = normalCountries[listedCountry[p]];
+      return region === '' ? country : country === '' ? region : `${region} ${country}`;
+    });
     return places;
   };
   // A town's line as written, made when a town is given out: where each

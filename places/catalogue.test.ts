@@ -6,7 +6,7 @@ import { allTowns, buildSearchIndex, normalize, normalizePieces, searchTowns } f
 import { withName } from './catalogue-layout';
 import { withoutMarks } from './catalogue-rows';
 import { catalogueTables } from './catalogue-tables';
-import { uncoded, withoutMarkCodes } from './normalize';
+import { normalizeLines, uncoded, withoutMarkCodes } from './normalize';
 import { unknownZones } from './testing/zones';
 
 // Whole-catalogue checks take a few seconds on a busy machine.
@@ -50,10 +50,24 @@ describe('normalize', () => {
       // The placeholders of the towns text filled, in the text as written and in the normalised one.
       const pieces = written.split('\n').map((line) => withName(line).split('|').map(normalize).join('|'));
       expect(normalizePieces(column, data.wide).split('\n')).toEqual(pieces);
+      expect(normalizeLines(column, data.wide)).toEqual(pieces);
     }
     // Wide codes take the characters they stand for, capitals and marks included.
     expect(normalizePieces('\x81od\x82|\x83\x84i', '\u0141\u017a\u0130\u1ed1')).toBe('łodz|ioi');
     expect(normalizePieces(' A-b |\u00c9\u0301 .\n\n| x –\u00a0y|İ|e\u0301x|Σ.\u2013')).toBe('a b|e\n\n|x y|i|ex|σ');
+  });
+
+  // Greek and Cyrillic letters, 57 kinds once lower-cased.
+  const manyLetters = Array.from({ length: 40 }, (_, k) => String.fromCharCode(0x3b1 + (k % 25), 0x410 + k));
+  test.each([
+    ['one line', 'Łódź', ['łodz']],
+    ['lines with and without', 'Łódź\nLodz|\nΣ x|$\n\nBiała|$ Łąka\nend', ['łodz', 'lodz|', 'σ x|σ x', '', 'biała|biała łaka', 'end']],
+    ['no such characters', 'A\nB', ['a', 'b']],
+    ['more kinds of them than stand-ins', manyLetters.join('\n'), manyLetters.map(normalize)],
+  ])('lines past Latin-1 come out whole: %s', (_, text, lines) => {
+    expect(normalizeLines(text)).toEqual(lines);
+    expect(normalizePieces(text)).toBe(lines.join('\n'));
+    expect(lines).toEqual(text.split('\n').map((line) => withName(line).split('|').map(normalize).join('|')));
   });
 });
 

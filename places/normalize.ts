@@ -14,9 +14,10 @@ export function normalize(text: string): string {
 
 /**
  * normalize()'s first four steps, for a run of characters outside ASCII in
- * which a wide code stands for its character in `wide`.
+ * which a wide code stands for its character in `wide`. Each character of
+ * the result past Latin-1 is given as its stand-in (see withStandIns).
  */
-function normalizeRun(run: string, wide: string, cache: Map<string, string>): string {
+function normalizeRun(run: string, wide: string, cache: Map<string, string>, standIns: string[]): string {
   // The same few runs come back thousands of times.
   let normal = cache.get(run);
   if (normal === undefined) {
@@ -24,10 +25,47 @@ function normalizeRun(run: string, wide: string, cache: Map<string, string>): st
       .normalize('NFD')
       .replace(/\p{M}+/gu, '')
       .toLowerCase()
-      .replace(/[^\p{L}\p{N}]+/gu, ' ');
+      .replace(/[^\p{L}\p{N}]+/gu, ' ')
+      .replace(/[^\x00-\xff]/g, (char) => standInFor(char, standIns));
+    normal = heldOneByte(normal);
     cache.set(run, normal);
   }
   return normal;
+}
+
+/**
+ * A normalised text holds no control characters, so those of 0x80 to 0x9f
+ * stand in for the characters past Latin-1 in it while it is worked on: the
+ * engine then holds the whole text one byte a character, and works through
+ * it about twice as fast, where a single such character would make it hold
+ * every one in two bytes. The few lines holding one are put back at the end.
+ */
+const firstStandIn = 0x80;
+const standInCount = 0x20;
+const anyStandIn = /[\x80-\x9f]/g;
+const anyStandIns = /[\x80-\x9f]+/g;
+
+/**
+ * The same text made again from its character codes: what the Unicode
+ * steps give back is held two bytes a character even when all of it is
+ * Latin-1, and one such piece would make the whole text so.
+ */
+function heldOneByte(text: string): string {
+  const codes: number[] = [];
+  for (let at = 0; at < text.length; at++) codes.push(text.charCodeAt(at));
+  return String.fromCharCode(...codes);
+}
+
+/** The stand-in for a character past Latin-1, listed in `standIns`; the character itself once all are taken. */
+function standInFor(char: string, standIns: string[]): string {
+  let at = standIns.indexOf(char);
+  if (at < 0 && standIns.length < standInCount) at = standIns.push(char) - 1;
+  return at < 0 ? char : String.fromCharCode(firstStandIn + at);
+}
+
+/** A normalised text with its stand-ins put back. */
+function withStandIns(text: string, standIns: readonly string[]): string {
+  return text.replace(anyStandIn, (code) => standIns[code.charCodeAt(0) - firstStandIn]);
 }
 
 /**
@@ -79,10 +117,37 @@ export const namePlaceholder = '$';
  * A test holds the result against normalize() for every piece of the catalogue.
  */
 export function normalizePieces(text: string, wide = ''): string {
+  const standIns: string[] = [];
+  const normal = normalizeWithStandIns(text, wide, standIns);
+  return standIns.length === 0 ? normal : withStandIns(normal, standIns);
+}
+
+/**
+ * normalizePieces() of a text, split into its lines. Only the lines holding
+ * a character past Latin-1 (a few hundred of the catalogue's 7,342) are made
+ * two bytes a character; each is found by counting the line breaks before it.
+ */
+export function normalizeLines(text: string, wide = ''): string[] {
+  const standIns: string[] = [];
+  const normal = normalizeWithStandIns(text, wide, standIns);
+  const lines = normal.split('\n');
+  if (standIns.length === 0) return lines;
+  anyStandIns.lastIndex = 0;
+  for (let found = anyStandIns.exec(normal), line = 0, from = 0, done = -1; found; found = anyStandIns.exec(normal)) {
+    line += found.index - from - normal.slice(from, found.index).replaceAll('\n', '').length;
+    from = found.index;
+    if (line !== done) lines[line] = withStandIns(lines[line], standIns);
+    done = line;
+  }
+  return lines;
+}
+
+/** normalizePieces() with characters past Latin-1 given as stand-ins, listed in `standIns`. */
+function normalizeWithStandIns(text: string, wide: string, standIns: string[]): string {
   const cache = new Map<string, string>();
   const spaced = text
     .toLowerCase()
-    .replace(/[^\x00-\x7f]+/g, (run) => normalizeRun(run, wide, cache))
+    .replace(/[^\x00-\x7f]+/g, (run) => normalizeRun(run, wide, cache, standIns))
     // What is left to clear is ASCII: runs of anything but a-z, 0-9, the
     // separators and the placeholder (and the spaces normalizeRun made)
     // become one space. A single space, by far the most common run, is
