@@ -108,7 +108,7 @@ export class Frame {
   }
 
   get gardenZone(): string {
-    return this.zoneInUse(gardenZone(this.sunsetPlace, () => this.props().deviceZone), () => this.deviceZone());
+    return this.zoneInUse(gardenZone(this.sunsetPlace, () => this.deviceZone()), () => this.deviceZone());
   }
 
   private deviceZone(): string {

@@ -39,8 +39,6 @@
 
 import { namePlaceholder, normalizeLines, uncoded, withoutMarkCodes } from './normalize';
 
-export { namePlaceholder } from './normalize';
-
 /** One catalogue row; the row refers to its country and zone by index. */
 export type CatalogueRow = {
   readonly name: string;

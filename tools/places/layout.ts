@@ -5,7 +5,6 @@ import {
   catalogueOrder,
   digitBase,
   firstDigit,
-  namePlaceholder,
   readCatalogue,
   sharedPosition,
   southPole,
@@ -16,7 +15,7 @@ import {
   type SharedNames,
 } from '../../places/catalogue-layout';
 import { tablesOf, withoutMarks } from '../../places/catalogue-rows';
-import { firstWideCode, markCodes, normalizePieces, wideCodeCount, withoutMarkCodes } from '../../places/normalize';
+import { firstWideCode, markCodes, namePlaceholder, normalizePieces, wideCodeCount, withoutMarkCodes } from '../../places/normalize';
 
 const byCodeUnits = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0);
 const hundredths = (degrees: number) => Math.round(degrees * 100);
