@@ -3,7 +3,7 @@ import { deriveCatalogue, loadSources } from '../tools/places/derive';
 import { digitColumn, layCatalogue } from '../tools/places/layout';
 import { tablesOf } from './catalogue-rows';
 import { catalogueTables } from './catalogue-tables';
-import { readCatalogue, readDigits, sharedNames, sharedPosition, standingTowns, type CatalogueRow, type CatalogueTables, type SharedNames } from './catalogue-layout';
+import { catalogueOrder, readCatalogue, readDigits, sharedNames, sharedPosition, standingTowns, type CatalogueRow, type CatalogueTables, type SharedNames } from './catalogue-layout';
 
 // Whole-catalogue checks take a few seconds on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -154,5 +154,37 @@ describe('digit columns', () => {
   test('refuses a number below zero or not whole', () => {
     expect(() => digitColumn([1, -1])).toThrow(/-1/);
     expect(() => digitColumn([0.5])).toThrow(/0.5/);
+  });
+});
+
+describe('the catalogue order', () => {
+  // Keys that differ by one code unit or by where they end, among ASCII,
+  // Latin-1 and characters past it.
+  const pieces = ['', ' ', '!', '0', '9', ':', 'a', 'z', '{', '|', '}', '\x7f', '\x80', 'ø', 'ł', 'aa', 'a|', 'a ', 'zz'];
+  const keys = pieces.flatMap((a) => pieces.map((b) => a + b + 'x'));
+  const plainOrder = (keys: readonly string[], population: Int32Array) =>
+    keys
+      .map((key, s) => ({ key, s, people: population[s] }))
+      .sort((x, y) => y.people - x.people || (x.key < y.key ? -1 : x.key > y.key ? 1 : x.s - y.s))
+      .map((town) => town.s);
+
+  test.each([
+    ['one population', () => 0],
+    ['a few populations', (s: number) => s % 3],
+    ['the largest city', (s: number) => (s === 5 ? 37_000 : s % 2)],
+  ])('is falling population, then the key, then the stored position: %s', (_, people) => {
+    // Every key twice, so that equal keys fall back on the stored position.
+    const population = Int32Array.from([...keys, ...keys], (_key, s) => people(s % keys.length));
+    const doubled = [...keys, ...keys];
+    expect(Array.from(catalogueOrder(population, doubled, []))).toEqual(plainOrder(doubled, population));
+  });
+
+  test('puts the listed stretches in place after sorting', () => {
+    const population = new Int32Array(keys.length);
+    const sorted = plainOrder(keys, population);
+    // Two stretches: rows 2-3 swapped, then rows 7-9 turned round.
+    const order = Array.from(catalogueOrder(population, keys, [[2, 1, 0], [5, 2, 1, 0]]));
+    expect(order.slice(0, 10)).toEqual([0, 1, 3, 2, 4, 5, 6, 9, 8, 7].map((r) => sorted[r]));
+    expect(order.slice(10)).toEqual(sorted.slice(10));
   });
 });
