@@ -8,8 +8,8 @@
 # against a later start; the memory of the program players run (not its
 # test hook) and of the bare window, with their engine processes, once the
 # page has settled after start, with what the game's page adds over the
-# bare one (the web process's heap and library pages), and the test hook's
-# beside it; the program's size and the packed page's sizes.
+# bare one (the web process's heap and library pages, by library), and the
+# test hook's beside it; the program's size and the packed page's sizes.
 #   [RUNS=N] bench/window_start.sh [SHELL_BUILD_DIR]   (default 9 runs each, build/shell)
 set -uo pipefail
 
@@ -76,6 +76,18 @@ memory_of() {
   echo "$((program + web + network + other)) $program $web $network $other $anon $file $shmem"
 }
 
+# The proportional set size in KiB of each library mapped into the web
+# process of a program, one "NAME KIB" line each (NAME as far as ".so").
+library_pages() {
+  local pid
+  for pid in $(tree_of "$1"); do
+    [[ $(cat "/proc/$pid/comm" 2>/dev/null) == WebKitWebProces* ]] || continue
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { name = ($6 ~ /\.so/) ? $6 : "" ; sub(/.*\//, "", name); sub(/\.so.*/, "", name) }
+      /^Pss:/ && name != "" { pss[name] += $2 }
+      END { for (n in pss) print n, pss[n] }' "/proc/$pid/smaps" 2>/dev/null
+  done
+}
+
 # The CPU time (ticks) the web processes among PIDS have used so far.
 web_ticks() {
   local pid total=0
@@ -91,9 +103,10 @@ web_ticks() {
 # start, then as soon as its web process has used no CPU for a second,
 # which it does only when the first view has painted), then ended; the next
 # start waits until every process of this one is gone, as the data folder
-# stays locked until then. Prints memory_of's figures.
-memory_once() { # game|bare home
-  local kind=$1 home=$2 pid memory tree before after waited=0 alive
+# stays locked until then. Prints memory_of's figures; with a file, adds to
+# it the web process's library pages (library_pages).
+memory_once() { # game|bare home [libraries-file]
+  local kind=$1 home=$2 libraries=${3:-} pid memory tree before after waited=0 alive
   local -a command=("$game")
   [[ $kind == bare ]] && command=("$bare" --hold 60000)
   HOME=$home "${command[@]}" >/dev/null 2>&1 &
@@ -110,6 +123,7 @@ memory_once() { # game|bare home
   kill -0 "$pid" 2>/dev/null || fail "the $kind window ended before its memory was read"
   tree=$(tree_of "$pid")
   memory=$(memory_of "$pid")
+  [[ -n $libraries ]] && library_pages "$pid" >>"$libraries"
   kill -TERM "$pid"
   wait "$pid" 2>/dev/null
   for waited in $(seq 100); do
@@ -200,9 +214,9 @@ done
 # The memory of the program players run, interleaved with the bare window.
 for name in memory-empty memory-saved memory-bare; do : >"$work/$name.times"; done
 for run in $(seq "$runs"); do
-  memory_once game "$work/empty" >>"$work/memory-empty.times" || exit 1
+  memory_once game "$work/empty" "$work/libraries-empty" >>"$work/memory-empty.times" || exit 1
   memory_once game "$work/saved" >>"$work/memory-saved.times" || exit 1
-  memory_once bare "$work/bare" >>"$work/memory-bare.times" || exit 1
+  memory_once bare "$work/bare" "$work/libraries-bare" >>"$work/memory-bare.times" || exit 1
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -244,6 +258,22 @@ added() { # times-file
   echo "total $(adds "$1" 1): web process heap $(adds "$1" 6) ($(ratio "$(column "$1" 6 | median)" "$(column memory-bare 6 | median)")x the bare page's), library pages $(adds "$1" 7), program $(adds "$1" 2), network process $(adds "$1" 4)"
 }
 echo "  what the game's page adds to the bare window, medians in MiB: empty store $(added memory-empty); saved garden $(added memory-saved)"
+# Which libraries' pages those are: the mean over the runs of each library's
+# pages in the game's web process (empty store) less the bare one's, the
+# largest first.
+libraries_added() {
+  awk -v runs="$runs" '
+    FILENAME ~ /bare$/ { bare[$1] += $2; next } { game[$1] += $2 }
+    END {
+      for (n in game) d[n] = game[n] - bare[n]
+      for (n in bare) if (!(n in game)) d[n] = -bare[n]
+      for (n in d) printf "%d %s\n", d[n] / runs, n
+    }' "$work/libraries-empty" "$work/libraries-bare" |
+    sort -rn | awk '
+      NR <= 5 { printf "%s%s %+.1f", (NR > 1 ? ", " : ""), $2, $1 / 1024; next } { rest += $1 }
+      END { printf ", the others %+.1f", rest / 1024 }'
+}
+echo "  the library pages the game's page adds (empty store, means in MiB): $(libraries_added)"
 hooked_empty=$(column empty 4 | median)
 hooked_saved=$(column saved 4 | median)
 hooked_bare=$(column bare 4 | median)
