@@ -3,7 +3,7 @@ import { deriveCatalogue, loadSources } from '../tools/places/derive';
 import { digitColumn, layCatalogue } from '../tools/places/layout';
 import { tablesOf } from './catalogue-rows';
 import { catalogueTables } from './catalogue-tables';
-import { catalogueOrder, readCatalogue, readDigits, sharedNames, sharedPosition, standingTowns, type CatalogueRow, type CatalogueTables, type SharedNames } from './catalogue-layout';
+import { catalogueOrder, populationCeiling, readCatalogue, readDigits, sharedNames, sharedPosition, standingTowns, type CatalogueRow, type CatalogueTables, type SharedNames } from './catalogue-layout';
 
 // Whole-catalogue checks take a few seconds on a busy machine.
 vi.setConfig({ testTimeout: 30_000 });
@@ -117,6 +117,18 @@ describe('the layout', () => {
     expect(() => layCatalogue(tables, { zones: ['Asia/Tokyo'], towns: [], countries: [] })).toThrow(/Europe\/Vienna/);
   });
 
+  test('refuses a population above what the catalogue order takes, and takes one at it', () => {
+    const shared = { zones: ['Europe/Vienna'], towns: [{ name: 'Strelsau', position: '0|0' }], countries: [] };
+    const tables = (people: number): CatalogueTables => ({
+      countries: ['Ruritania'],
+      zones: ['Europe/Vienna'],
+      rows: [row('Strelsau', { population: people }), row('Zenda')],
+    });
+    const ceiling = populationCeiling(2);
+    expect(() => layCatalogue(tables(ceiling + 1), shared)).toThrow(/Strelsau's population/);
+    expect(readBack(tables(ceiling), shared).rows.map((r) => r.population)).toEqual([ceiling, 0]);
+  });
+
   test("refuses a zone guess table whose town for a zone is not the zone's most populous", () => {
     const tables: CatalogueTables = { countries: ['Ruritania'], zones: ['Europe/Vienna'], rows: [row('Strelsau', { population: 9 })] };
     const shared = { zones: ['Europe/Vienna'], towns: [{ name: 'Zenda', position: '0|0' }], countries: [] };
@@ -172,6 +184,7 @@ describe('the catalogue order', () => {
     ['one population', () => 0],
     ['a few populations', (s: number) => s % 3],
     ['the largest city', (s: number) => (s === 5 ? 37_000 : s % 2)],
+    ['the largest population it takes', (s: number) => (s === 3 ? populationCeiling(keys.length * 2) : s % 2)],
   ])('is falling population, then the key, then the stored position: %s', (_, people) => {
     // Every key twice, so that equal keys fall back on the stored position.
     const population = Int32Array.from([...keys, ...keys], (_key, s) => people(s % keys.length));

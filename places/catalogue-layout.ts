@@ -229,6 +229,9 @@ export function withName(line: string): string {
   return bar < 0 ? line : line.slice(0, bar + 1) + line.slice(bar + 1).replaceAll(namePlaceholder, line.slice(0, bar));
 }
 
+/** The largest population (thousands) the catalogue order takes among `count` towns. */
+export const populationCeiling = (count: number): number => Math.floor(2 ** 30 / count) - 1;
+
 /**
  * Stored positions in catalogue order: falling population, then the sorting
  * key (each town's normalised line, by code units), then the stored
@@ -238,6 +241,10 @@ export function withName(line: string): string {
  * own numeric sort orders the towns by population (one number per town,
  * its population and stored position), and only towns of one population
  * are then compared by their keys, each stretch sorted where it lies.
+ * Those numbers count down from a ceiling, so no pass looks for the largest
+ * population first, and stay small integers (below 2^30), which cold code
+ * makes and reads without boxing each one: larger ones made this a third
+ * slower in Chromium.
  */
 export function catalogueOrder(
   population: Int32Array,
@@ -245,10 +252,9 @@ export function catalogueOrder(
   fixes: readonly (readonly number[])[],
 ): Uint16Array {
   const count = population.length;
-  // Falling population: from the largest an Int32Array holds, so no pass
-  // looks for the largest first. Exact: 2^31 times the towns stays below 2^53.
-  const sortable = new Float64Array(count);
-  for (let s = 0; s < count; s++) sortable[s] = (0x7fffffff - population[s]) * count + s;
+  const ceiling = populationCeiling(count);
+  const sortable = new Int32Array(count);
+  for (let s = 0; s < count; s++) sortable[s] = (ceiling - population[s]) * count + s;
   sortable.sort();
   const order = new Uint16Array(count);
   const byKey = (x: number, y: number) => (keys[x] < keys[y] ? -1 : keys[x] > keys[y] ? 1 : x - y);
