@@ -314,7 +314,9 @@ async function main(): Promise<void> {
     console.log(`\nNode: index build (decode + normalise), ${node[0].length} cold runs each`);
     trees.forEach((tree, t) => reportIndex(tree.label, node[t]));
     await chunkSize(trees);
-    const chromiumRuns = await chromiumSamples(trees, 7);
+    // A fresh page's index build varies by some 10 ms from page to page
+    // (when the engine collects and compiles): enough pages for a steady median.
+    const chromiumRuns = await chromiumSamples(trees, 15);
     if (chromiumRuns) {
       console.log(`\nChromium: index build (decode + normalise), ${chromiumRuns[0].length} fresh pages each`);
       trees.forEach((tree, t) => reportIndex(tree.label, chromiumRuns[t]));
