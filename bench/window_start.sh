@@ -8,8 +8,10 @@
 # against a later start; the memory of the program players run (not its
 # test hook) and of the bare window, with their engine processes, once the
 # page has settled after start, with what the game's page adds over the
-# bare one (the web process's heap and library pages, by library), and the
-# test hook's beside it; the program's size and the packed page's sizes.
+# bare one (the web process's heap and library pages, by library), the
+# game's beside a bare window whose page does a little work with the same
+# platform parts (ambrin-bare --working), and the test hook's beside it; the
+# program's size and the packed page's sizes.
 #   [RUNS=N] bench/window_start.sh [SHELL_BUILD_DIR]   (default 9 runs each, build/shell)
 set -uo pipefail
 
@@ -105,10 +107,11 @@ web_ticks() {
 # start waits until every process of this one is gone, as the data folder
 # stays locked until then. Prints memory_of's figures; with a file, adds to
 # it the web process's library pages (library_pages).
-memory_once() { # game|bare home [libraries-file]
+memory_once() { # game|bare|working home [libraries-file]
   local kind=$1 home=$2 libraries=${3:-} pid memory tree before after waited=0 alive
   local -a command=("$game")
   [[ $kind == bare ]] && command=("$bare" --hold 60000)
+  [[ $kind == working ]] && command=("$bare" --working --hold 60000)
   HOME=$home "${command[@]}" >/dev/null 2>&1 &
   pid=$!
   sleep "$memory_at_s"
@@ -211,12 +214,17 @@ for run in $(seq "$runs"); do
   start_once game "$work/new-$run" >>"$work/first.times" || exit 1
   start_once bare "$work/bare-new-$run" >>"$work/bare-first.times" || exit 1
 done
-# The memory of the program players run, interleaved with the bare window.
-for name in memory-empty memory-saved memory-bare; do : >"$work/$name.times"; done
+# The memory of the program players run, interleaved with the bare window,
+# and with the bare window whose page does a little work (once first in its
+# folder, as the others have started there before).
+for name in memory-empty memory-saved memory-bare memory-working; do : >"$work/$name.times"; done
+mkdir -p "$work/working"
+memory_once working "$work/working" >/dev/null || exit 1
 for run in $(seq "$runs"); do
   memory_once game "$work/empty" "$work/libraries-empty" >>"$work/memory-empty.times" || exit 1
   memory_once game "$work/saved" >>"$work/memory-saved.times" || exit 1
   memory_once bare "$work/bare" "$work/libraries-bare" >>"$work/memory-bare.times" || exit 1
+  memory_once working "$work/working" >>"$work/memory-working.times" || exit 1
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -274,6 +282,10 @@ libraries_added() {
       END { printf ", the others %+.1f", rest / 1024 }'
 }
 echo "  the library pages the game's page adds (empty store, means in MiB): $(libraries_added)"
+# Beside the target, not in its place: a bare window whose page uses the
+# platform parts the game's does, so that what the game itself adds shows.
+memory_working=$(column memory-working 1 | median)
+echo "  beside the bare window with a little work on its page (a script, IndexedDB, Web Crypto, a zone's date formatting, an SVG; ambrin-bare --working): $(mib "$memory_working") MiB (web process heap $(mib "$(column memory-working 6 | median)"), library pages $(mib "$(column memory-working 7 | median)")); the game empty store $(ratio "$memory_empty" "$memory_working")x, saved garden $(ratio "$memory_saved" "$memory_working")x of it"
 hooked_empty=$(column empty 4 | median)
 hooked_saved=$(column saved 4 | median)
 hooked_bare=$(column bare 4 | median)

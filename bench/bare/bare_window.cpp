@@ -4,7 +4,12 @@
 // a persistent data folder and the same kind of engine settings, a page from
 // a custom secure scheme) and carries nothing of the game.
 //
-//   ambrin-bare [--hold MS]
+//   ambrin-bare [--working] [--hold MS]
+//
+// With --working, the page also runs a small script that uses what the
+// game's page uses of the platform (IndexedDB, Web Crypto, a zone's date
+// formatting, an SVG drawn from script): the engine code and heap any such
+// page brings in, without the game.
 //
 // Prints "load-finished: NS" and "first-paint: NS" (nanoseconds since the
 // epoch): the first when the page has loaded; the second when, after that,
@@ -32,6 +37,35 @@ constexpr std::string_view page =
     "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\">"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
     "<title>Bare</title></head><body><main><h1>Bare</h1><p>A page with nothing on it.</p></main></body></html>";
+constexpr std::string_view working_page =
+    "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+    "<title>Bare</title><script type=\"module\" src=\"work.js\"></script></head>"
+    "<body><main><h1>Bare</h1><p>A page with a little work on it.</p></main></body></html>";
+constexpr std::string_view work_script = R"(
+const svg = 'http://www.w3.org/2000/svg';
+const picture = document.createElementNS(svg, 'svg');
+picture.setAttribute('viewBox', '0 0 100 100');
+for (let i = 0; i < 40; i++) {
+  const shape = document.createElementNS(svg, 'path');
+  shape.setAttribute('d', `M${i} 50 q 10 ${i - 20} 20 0 t 20 0`);
+  shape.setAttribute('fill', `hsl(${i * 9} 60% 70%)`);
+  picture.append(shape);
+}
+document.querySelector('main').append(picture);
+const when = new Intl.DateTimeFormat('en', { timeZone: 'Europe/Paris', dateStyle: 'full', timeStyle: 'long' });
+const pair = await crypto.subtle.generateKey({ name: 'ECDSA', namedCurve: 'P-256' }, false, ['sign', 'verify']);
+const db = await new Promise((done, failed) => {
+  const opening = indexedDB.open('bare', 1);
+  opening.onupgradeneeded = () => opening.result.createObjectStore('rows', { keyPath: 'id' });
+  opening.onsuccess = () => done(opening.result);
+  opening.onerror = () => failed(opening.error);
+});
+const rows = db.transaction('rows', 'readwrite').objectStore('rows');
+rows.put({ id: 1, key: pair.privateKey, at: Date.now() });
+const row = await new Promise((done) => (rows.get(1).onsuccess = (event) => done(event.target.result)));
+document.querySelector('p').textContent = when.format(row.at);
+)";
 constexpr const char* content_policy = "default-src 'self'; object-src 'none'; base-uri 'self'; form-action 'none'";
 
 constexpr const char* features_off[] = {"LinkPreconnect", "LinkDNSPrefetch", "LinkPreconnectEarlyHints"};
@@ -39,6 +73,7 @@ constexpr const char* features_on[] = {"StorageAPI", "StorageAPIEstimate"};
 
 struct Bare {
   int hold_ms = 0;
+  bool working = false;
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   bool loaded = false;
@@ -58,16 +93,19 @@ long long now_ns() {
 }
 
 void answer(WebKitURISchemeRequest* request, gpointer) {
-  GBytes* bytes = g_bytes_new_static(page.data(), page.size());
+  const bool script = std::string_view{webkit_uri_scheme_request_get_path(request)} == "/work.js";
+  const std::string_view body = script ? work_script : bare.working ? working_page : page;
+  const char* type = script ? "text/javascript" : "text/html";
+  GBytes* bytes = g_bytes_new_static(body.data(), body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(page.size()));
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
   g_object_unref(stream);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", "text/html; charset=utf-8");
+  soup_message_headers_append(headers, "Content-Type", (std::string{type} + "; charset=utf-8").c_str());
   soup_message_headers_append(headers, "Content-Security-Policy", content_policy);
   webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, "text/html");
+  webkit_uri_scheme_response_set_content_type(response, type);
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -170,10 +208,14 @@ void activate(GtkApplication* application, gpointer) {
 int main(int argc, char** argv) {
   for (int index = 1; index < argc; ++index) {
     const std::string_view name = argv[index];
+    if (name == "--working") {
+      bare.working = true;
+      continue;
+    }
     const std::string_view value = index + 1 < argc ? argv[index + 1] : "";
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bare.hold_ms);
     if (name != "--hold" || error != std::errc{} || end != value.data() + value.size() || bare.hold_ms < 0) {
-      std::cerr << "usage: ambrin-bare [--hold MS]\n";
+      std::cerr << "usage: ambrin-bare [--working] [--hold MS]\n";
       return 1;
     }
     ++index;
