@@ -187,8 +187,8 @@ describe('the catalogue order', () => {
     ['the largest population it takes', (s: number) => (s === 3 ? populationCeiling(keys.length * 2) : s % 2)],
   ])('is falling population, then the key, then the stored position: %s', (_, people) => {
     // Every key twice, so that equal keys fall back on the stored position.
-    const population = Int32Array.from([...keys, ...keys], (_key, s) => people(s % keys.length));
     const doubled = [...keys, ...keys];
+    const population = Int32Array.from(doubled, (_key, s) => people(s % keys.length));
     expect(Array.from(catalogueOrder(population, doubled, []))).toEqual(plainOrder(doubled, population));
   });
 

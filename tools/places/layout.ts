@@ -122,11 +122,12 @@ export function layCatalogue(tables: CatalogueTables, shared: SharedNames): Cata
   const placeKeys = placesOf.flat();
   const stored = placeKeys.flatMap((key) => townsOf.get(key)!);
 
-  // The towns that stand for their zones, found as reading finds them.
-  const population = stored.map((i) => rows[i].population);
   const ceiling = populationCeiling(rows.length);
   const crowded = rows.find((r) => r.population > ceiling);
   if (crowded) throw new Error(`places: ${crowded.name}'s population is above the ${ceiling} (thousands) the catalogue order takes`);
+
+  // The towns that stand for their zones, found as reading finds them.
+  const population = stored.map((i) => rows[i].population);
   const standing = new Set(
     standingTowns(Int32Array.from(population), Uint16Array.from(stored, (i) => sharedZoneOf[rows[i].zone]), shared).map((s) => stored[s]),
   );
