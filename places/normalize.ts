@@ -125,7 +125,8 @@ export function normalizePieces(text: string, wide = ''): string {
 /**
  * normalizePieces() of a text, split into its lines. Only the lines holding
  * a character past Latin-1 (a few hundred of the catalogue's 7,342) are made
- * two bytes a character; each is found by counting the line breaks before it.
+ * two bytes a character; each is found by walking the lines' lengths up to
+ * it, which copies nothing.
  */
 export function normalizeLines(text: string, wide = ''): string[] {
   const standIns: string[] = [];
@@ -133,9 +134,9 @@ export function normalizeLines(text: string, wide = ''): string[] {
   const lines = normal.split('\n');
   if (standIns.length === 0) return lines;
   anyStandIns.lastIndex = 0;
-  for (let found = anyStandIns.exec(normal), line = 0, from = 0, done = -1; found; found = anyStandIns.exec(normal)) {
-    line += found.index - from - normal.slice(from, found.index).replaceAll('\n', '').length;
-    from = found.index;
+  // lineEnd: where the line break after `line` is in the whole text.
+  for (let found = anyStandIns.exec(normal), line = 0, lineEnd = lines[0].length, done = -1; found; found = anyStandIns.exec(normal)) {
+    while (found.index > lineEnd) lineEnd += lines[++line].length + 1;
     if (line !== done) lines[line] = withStandIns(lines[line], standIns);
     done = line;
   }
