@@ -9,6 +9,12 @@
 // processes (and fresh Chromium pages), several times over, the two trees
 // taking turns. Searches are taken in the same process, the first time cold
 // and then warm.
+//
+// In Chromium the index is built twice over: in a blank page, the chunk
+// bundled on its own (the harder case: the engine's first Unicode tables,
+// its smallest young heap); and in the game's own page, as the program
+// packs it (make build), its first view shown: where the player's first
+// search builds it.
 
 import { execFileSync, execSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -16,6 +22,7 @@ import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants } from 'node:zlib';
+import { launchChromium, serveGame } from './support/browser';
 
 const root = fileURLToPath(new URL('../', import.meta.url));
 
@@ -285,6 +292,59 @@ async function chromiumSamples(trees: readonly Tree[], runs: number): Promise<Pa
   }
 }
 
+/** How long a fresh game page is left after its first view shows: a player takes longer to reach the town search. */
+const settleMs = 500;
+
+/** The index built in the game's own page, and the first search after it. */
+type GameSample = { readonly indexMs: number; readonly firstSearchMs: number };
+
+/**
+ * Fresh pages of the game, served as the program packs it, each left to show
+ * its first view (the gardener choice) and settle; then the page's own
+ * catalogue chunk is brought in, as the first search brings it, and its
+ * index built. Undefined without the program's server or Chromium.
+ */
+async function gameSamples(runs: number): Promise<GameSample[] | undefined> {
+  if (!existsSync('/usr/bin/chromium') || !existsSync(`${root}build/ambrin-serve`)) return undefined;
+  const server = await serveGame();
+  const browser = await launchChromium();
+  try {
+    const samples: GameSample[] = [];
+    for (let i = 0; i < runs; i++) {
+      const page = await browser.newPage();
+      await page.goto(server.url);
+      await page.locator('main.shell section').first().waitFor();
+      await page.waitForTimeout(settleMs);
+      // No named helpers in here: the bundler would wrap them in code the page lacks.
+      samples.push(
+        await page.evaluate(async () => {
+          const main = [...document.querySelectorAll<HTMLScriptElement>('script[src]')].find((s) => s.src.includes('/assets/index-'));
+          const chunk = /catalogue-[\w-]+\.js/.exec(await (await fetch(main!.src)).text());
+          const catalogue = await import(/* @vite-ignore */ `/assets/${chunk![0]}`);
+          const t0 = performance.now();
+          catalogue.buildSearchIndex();
+          const t1 = performance.now();
+          catalogue.searchTowns('L');
+          return { indexMs: t1 - t0, firstSearchMs: performance.now() - t1 };
+        }),
+      );
+      await page.close();
+    }
+    return samples;
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+}
+
+function reportGame(samples: readonly GameSample[]): void {
+  const index = samples.map((s) => s.indexMs);
+  console.log(
+    `  ${'this tree, game page'.padEnd(24)} best ${ms(Math.min(...index))}, median ${ms(median(index))}, worst ${ms(Math.max(...index))}   (target ≤ ${targets.indexMs} ms);` +
+      ` then the first search ${JSON.stringify(typing[0])}: median ${ms(median(samples.map((s) => s.firstSearchMs)))}`,
+  );
+}
+
 function reportHeap(trees: readonly Tree[], samples: readonly PageSample[][]): void {
   console.log('\nChromium: JS heap after the index is built and a full collection (median of fresh pages)');
   const kept = samples.map((runs) => median(runs.map((s) => s.heapBytes - s.blankHeapBytes)));
@@ -320,6 +380,10 @@ async function main(): Promise<void> {
     if (chromiumRuns) {
       console.log(`\nChromium: index build (decode + normalise), ${chromiumRuns[0].length} fresh pages each`);
       trees.forEach((tree, t) => reportIndex(tree.label, chromiumRuns[t]));
+      const game = await gameSamples(15);
+      console.log(`\nChromium: index build in the game's own page, its first view shown, ${game?.length ?? 0} fresh pages`);
+      if (game) reportGame(game);
+      else console.log('  the program is not built (make build); skipped');
       reportHeap(trees, chromiumRuns);
       reportSearches('Chromium, this tree', chromiumRuns[trees.length - 1]);
     } else {
