@@ -2,6 +2,8 @@
 # Start-up of the real window under Xvfb, the game beside a bare GTK 4 +
 # WebKitGTK window with a trivial page (bench/bare/), in interleaved runs:
 # start to load-finished and to the first painted frame, medians and worst;
+# each start split where the first load begins (the program's and the
+# engine's start-up, then the page's own work);
 # the game's start to its first view painted (the gardener choice with an
 # empty store, the rose with a saved garden of 1,000 care events) against the
 # bare window's start to load-finished; a first start with a new data folder
@@ -145,11 +147,13 @@ memory_once() { # game|bare|working home [libraries-file]
 # first view (the gardener choice, or the rose with a saved garden); the
 # bare window reports the same two moments by the same definition. With
 # "memory", the window is held open and its memory read meanwhile.
-# Prints "LOAD PAINT SHOWN TOTAL PROGRAM WEB NETWORK OTHER": milliseconds
-# from start (SHOWN is 0 for the bare window), then KiB (0 without memory).
+# Prints "LOAD PAINT SHOWN TOTAL PROGRAM WEB NETWORK OTHER WEB_ANON WEB_FILE
+# WEB_SHMEM BEGUN": milliseconds from start (SHOWN is 0 for the bare window),
+# then KiB (0 without memory), then the milliseconds from start to the
+# first load begun (the page's process started and asking for the page).
 start_once() { # game|bare home [memory]
   local kind=$1 home=$2 sample=${3:-} pipe=$work/output line started pid trigger
-  local loaded="" painted="" shown=0 memory="0 0 0 0 0 0 0 0"
+  local loaded="" painted="" begun="" shown=0 memory="0 0 0 0 0 0 0 0"
   local -a command
   if [[ $kind == game ]]; then
     command=("$probe" --paint-time --script "$window_tests/shown.js" --timeout 60000)
@@ -166,6 +170,7 @@ start_once() { # game|bare home [memory]
   pid=$!
   while IFS= read -r line; do
     case $line in
+      'load-started: '*) begun=${line#*: } ;;
       'load-finished: '*) loaded=${line#*: } ;;
       'first-paint: '*) painted=${line#*: } ;;
       'result: '*) shown=$(sed 's/^result: \([0-9]*\).*/\1/' <<<"$line") ;;
@@ -177,10 +182,10 @@ start_once() { # game|bare home [memory]
     fi
   done <"$pipe"
   wait "$pid"
-  [[ -n $loaded && -n $painted ]] || fail "the $kind window reported no paint"
+  [[ -n $begun && -n $loaded && -n $painted ]] || fail "the $kind window reported no load or paint"
   [[ $kind == bare || $shown -gt 0 ]] || fail "the game showed no first view"
   ((shown > 0)) && shown=$((shown - started / 1000000))
-  echo "$(((loaded - started) / 1000000)) $(((painted - started) / 1000000)) $shown $memory"
+  echo "$(((loaded - started) / 1000000)) $(((painted - started) / 1000000)) $shown $memory $(((begun - started) / 1000000))"
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
@@ -240,6 +245,12 @@ for name in empty saved; do
   shown_worst=$(column "$name" 3 | worst)
   echo "start to the first view painted, $what: median $shown ms = $(ratio "$shown" "$bare_loaded")x the bare window's start to load-finished ($bare_loaded ms) (target at most ${shown_median_target}x); worst $shown_worst ms = $(ratio "$shown_worst" "$bare_loaded")x (target at most ${shown_worst_target}x) (runs: $(listed "$name" 3) ms)"
 done
+# Each start in two: the program's and the engine's start-up, up to the
+# first load begun, which the game and the bare window share; then the
+# page's own work, to the first view (to load-finished for the bare window).
+after_begun() { awk -v c="$2" '{print $c - $12}' "$work/$1.times"; }
+echo "start to the first load begun (the program's and the engine's start-up): game empty store $(spread empty 12); game saved garden $(spread saved 12); bare $(spread bare 12) (runs: empty $(listed empty 12); saved $(listed saved 12); bare $(listed bare 12) ms)"
+echo "first load begun to the first view painted (the page's own work): game empty store median $(after_begun empty 3 | median) ms, worst $(after_begun empty 3 | worst) ms; game saved garden median $(after_begun saved 3 | median) ms, worst $(after_begun saved 3 | worst) ms; bare, to load-finished: median $(after_begun bare 1 | median) ms, worst $(after_begun bare 1 | worst) ms"
 first=$(column first 3 | median)
 later=$(column empty 3 | median)
 bare_first=$(column bare-first 2 | median)

@@ -11,10 +11,10 @@
 // formatting, an SVG drawn from script): the engine code and heap any such
 // page brings in, without the game.
 //
-// Prints "load-finished: NS" and "first-paint: NS" (nanoseconds since the
-// epoch): the first when the page has loaded; the second when, after that,
-// the page has produced two animation frames and the window has painted
-// once more. Then it keeps the window MS more (0 by default) and closes it.
+// Prints "load-started: NS", "load-finished: NS" and "first-paint: NS"
+// (nanoseconds since the epoch): when the page's process has begun the
+// first load; when the page has loaded; and when, after that, the page has
+// produced two animation frames and the window has painted once more. Then it keeps the window MS more (0 by default) and closes it.
 #include <gtk/gtk.h>
 #include <time.h>
 #include <webkit/webkit.h>
@@ -76,6 +76,7 @@ struct Bare {
   bool working = false;
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
+  bool load_started = false;
   bool loaded = false;
 };
 
@@ -169,6 +170,10 @@ void close_later() {
 }
 
 void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_STARTED && !bare.load_started) {
+    bare.load_started = true;
+    std::cout << "load-started: " << now_ns() << std::endl;
+  }
   if (event != WEBKIT_LOAD_FINISHED || bare.loaded) return;
   bare.loaded = true;
   std::cout << "load-finished: " << now_ns() << std::endl;

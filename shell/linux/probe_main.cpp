@@ -4,8 +4,8 @@
 // Built for tests and benchmarks only; the game never contains it.
 //
 //   --assets          print the packed asset totals and exit (no window)
-//   --paint-time      print "load-finished: NS" and "first-paint: NS"
-//                     (nanoseconds since the epoch)
+//   --paint-time      print "load-started: NS", "load-finished: NS" and
+//                     "first-paint: NS" (nanoseconds since the epoch)
 //   --init-script FILE  add FILE as a user script that runs at the start of
 //                     every document of the top frame, before the page's own
 //                     scripts (a fixed clock, a listener for policy reports);
@@ -57,6 +57,7 @@ struct Probe {
   std::string script_text;
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
+  bool load_started = false;
   bool started = false;
   bool done = false;
 };
@@ -177,6 +178,12 @@ void run_script() {
 }
 
 void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  // The page's process has started and begun the first load: what comes
+  // before is the program's and the engine's start-up, what comes after the page's.
+  if (event == WEBKIT_LOAD_STARTED && !probe.load_started) {
+    probe.load_started = true;
+    if (probe.options.paint_time) std::cout << "load-started: " << now_ns() << std::endl;
+  }
   if (event != WEBKIT_LOAD_FINISHED || probe.started) return;
   probe.started = true;
   if (probe.options.paint_time) std::cout << "load-finished: " << now_ns() << std::endl;
