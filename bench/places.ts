@@ -230,15 +230,21 @@ function packedPage(dir: string): { files: number; raw: number; brotli: number }
   return { files: files.length, raw, brotli };
 }
 
+const pageBuild = `${root}build/page`;
+const pageAssets = `${pageBuild}/assets`;
+
+/** The catalogue chunk's file name in the last page build (build/page/assets), if there is one. */
+function builtChunk(): string | undefined {
+  return existsSync(pageAssets) ? readdirSync(pageAssets).find((f) => /^catalogue-.*\.js$/.test(f)) : undefined;
+}
+
 async function chunkSize(trees: readonly Tree[]): Promise<void> {
   console.log('\nchunk, packed as the program packs it (Brotli quality 11, window 24)');
   for (const tree of trees) sizes(`${tree.label}: places/catalogue.ts as Vite bundles it`, await bundle(tree.entry, 'es'));
-  const page = `${root}build/page`;
-  const assets = `${page}/assets`;
-  const built = existsSync(assets) ? readdirSync(assets).find((f) => /^catalogue-.*\.js$/.test(f)) : undefined;
+  const built = builtChunk();
   if (built) {
-    sizes(`build/page/assets/${built} (last page build)`, readFileSync(`${assets}/${built}`, 'utf8'));
-    const whole = packedPage(page);
+    sizes(`build/page/assets/${built} (last page build)`, readFileSync(`${pageAssets}/${built}`, 'utf8'));
+    const whole = packedPage(pageBuild);
     console.log(`  the whole packed page (build/page, ${whole.files} files): raw ${bytes(whole.raw)}, Brotli ${bytes(whole.brotli)}`);
   }
 }
@@ -302,10 +308,11 @@ type GameSample = { readonly indexMs: number; readonly firstSearchMs: number };
  * Fresh pages of the game, served as the program packs it, each left to show
  * its first view (the gardener choice) and settle; then the page's own
  * catalogue chunk is brought in, as the first search brings it, and its
- * index built. Undefined without the program's server or Chromium.
+ * index built. Undefined without the program's server or its page build.
  */
 async function gameSamples(runs: number): Promise<GameSample[] | undefined> {
-  if (!existsSync('/usr/bin/chromium') || !existsSync(`${root}build/ambrin-serve`)) return undefined;
+  const chunk = builtChunk();
+  if (chunk === undefined || !existsSync(`${root}build/ambrin-serve`)) return undefined;
   const server = await serveGame();
   const browser = await launchChromium();
   try {
@@ -317,16 +324,14 @@ async function gameSamples(runs: number): Promise<GameSample[] | undefined> {
       await page.waitForTimeout(settleMs);
       // No named helpers in here: the bundler would wrap them in code the page lacks.
       samples.push(
-        await page.evaluate(async () => {
-          const main = [...document.querySelectorAll<HTMLScriptElement>('script[src]')].find((s) => s.src.includes('/assets/index-'));
-          const chunk = /catalogue-[\w-]+\.js/.exec(await (await fetch(main!.src)).text());
-          const catalogue = await import(/* @vite-ignore */ `/assets/${chunk![0]}`);
+        await page.evaluate(async (chunk) => {
+          const catalogue = await import(/* @vite-ignore */ `/assets/${chunk}`);
           const t0 = performance.now();
           catalogue.buildSearchIndex();
           const t1 = performance.now();
           catalogue.searchTowns('L');
           return { indexMs: t1 - t0, firstSearchMs: performance.now() - t1 };
-        }),
+        }, chunk),
       );
       await page.close();
     }

@@ -14,7 +14,8 @@
 // Prints "load-started: NS", "load-finished: NS" and "first-paint: NS"
 // (nanoseconds since the epoch): when the page's process has begun the
 // first load; when the page has loaded; and when, after that, the page has
-// produced two animation frames and the window has painted once more. Then it keeps the window MS more (0 by default) and closes it.
+// produced two animation frames and the window has painted once more. Then
+// it keeps the window MS more (0 by default) and closes it.
 #include <gtk/gtk.h>
 #include <time.h>
 #include <webkit/webkit.h>
